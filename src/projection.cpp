@@ -1,0 +1,60 @@
+#include "cpp11.hpp"
+#include "transformation.h"
+
+#include <stdexcept>
+#include <string>
+
+PJ* create_transformation(const std::string& source_crs, const std::string& target_crs) {
+  PJ* created =
+      proj_create_crs_to_crs(nullptr, source_crs.c_str(), target_crs.c_str(), nullptr);
+  if (created == nullptr) stop_transform_error();
+
+  // Without normalisation EPSG:4326 would take latitude first.
+  PJ* normalised = proj_normalize_for_visualization(nullptr, created);
+  if (normalised == nullptr) return created;
+  proj_destroy(created);
+  return normalised;
+}
+
+void stop_transform_error() {
+  const int error_number = proj_context_errno(nullptr);
+  const char* text = proj_context_errno_string(nullptr, error_number);
+  cpp11::stop("Error creating transform: %s",
+              text != nullptr ? text : "PROJ reported no error text");
+}
+
+[[cpp11::register]]
+std::string proj_version_cpp() {
+  const char* release = proj_info().release;
+  if (release == nullptr) {
+    throw std::logic_error("basic_string: construction from null is not valid");
+  }
+  return std::string(release);
+}
+
+[[cpp11::register]]
+cpp11::r_vector<SEXP> proj_coords(cpp11::r_vector<SEXP> coords, std::string source_crs,
+                                  std::string target_crs) {
+  // Never read a list past its end: a caller that forgot y gets an error.
+  if (coords.size() < 2) {
+    cpp11::stop("coords must be a list whose first two elements are x and y");
+  }
+  const cpp11::r_vector<double> x(coords[0]);
+  const cpp11::r_vector<double> y(coords[1]);
+
+  PjPtr pj(create_transformation(source_crs, target_crs));
+
+  // Copies keep the inputs' attributes; PROJ overwrites their values in place.
+  cpp11::writable::r_vector<double> x_out(x.data());
+  cpp11::writable::r_vector<double> y_out(y.data());
+  double* x_data = cpp11::safe[REAL](x_out.data());
+  double* y_data = cpp11::safe[REAL](y_out.data());
+  proj_trans_generic(pj.get(), PJ_FWD, x_data, sizeof(double), x.size(), y_data,
+                     sizeof(double), y.size(), nullptr, sizeof(double), 0, nullptr,
+                     sizeof(double), 0);
+  pj.reset();
+
+  using namespace cpp11::literals;
+  cpp11::writable::list out({"x"_nm = SEXP(x_out), "y"_nm = SEXP(y_out)});
+  return cpp11::r_vector<SEXP>(out);
+}

@@ -1,0 +1,20 @@
+// Creating PROJ transformations, shared by the densifiers and the batch transform.
+#pragma once
+
+#include <proj.h>
+
+#include <memory>
+#include <string>
+
+// Creates the transformation from source_crs to target_crs, normalised to
+// longitude (easting) first where PROJ can. Never returns null: a failure raises
+// the R error "Error creating transform: ...".
+PJ* create_transformation(const std::string& source_crs, const std::string& target_crs);
+
+// Raises the creation error with PROJ's text for its last error number.
+[[noreturn]] void stop_transform_error();
+
+struct PjDeleter {
+  void operator()(PJ* pj) const { proj_destroy(pj); }
+};
+using PjPtr = std::unique_ptr<PJ, PjDeleter>;
