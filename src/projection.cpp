@@ -45,8 +45,9 @@ cpp11::r_vector<SEXP> proj_coords(cpp11::r_vector<SEXP> coords, std::string sour
   PjPtr pj(create_transformation(source_crs, target_crs));
 
   // Copies keep the inputs' attributes; PROJ overwrites their values in place.
-  cpp11::writable::r_vector<double> x_out(x.data());
-  cpp11::writable::r_vector<double> y_out(y.data());
+  // (An rvalue SEXP would be adopted by cpp11 as it is, not copied.)
+  cpp11::writable::r_vector<double> x_out(cpp11::safe[Rf_shallow_duplicate](x.data()));
+  cpp11::writable::r_vector<double> y_out(cpp11::safe[Rf_shallow_duplicate](y.data()));
   double* x_data = cpp11::safe[REAL](x_out.data());
   double* y_data = cpp11::safe[REAL](y_out.data());
   proj_trans_generic(pj.get(), PJ_FWD, x_data, sizeof(double), x.size(), y_data,

@@ -1,0 +1,336 @@
+# The .Call boundary: which routines R can reach, how their arguments are
+# converted (and in which order), and how errors reach R.
+
+# One short call of each routine, with every argument overridable.
+# Path: (0, 0) -> (90, 0) is longer than 30 degrees of arc, so any depth of 1
+# or more inserts points; with an infinite tolerance only pieces longer than
+# 30 degrees are split.
+path_call <- function(x = c(0, 90), y = c(0, 0), source_crs = lonlat_sphere,
+                      target_crs = eqc_sphere, tolerance = Inf, max_depth = 5L) {
+  densify_path_cpp(x, y, source_crs, target_crs, tolerance, max_depth)
+}
+
+# Mesh: three points on the equator 10 degrees apart, edges (1, 2) and (2, 0);
+# depth 0 inserts nothing, so the segments are the edges themselves.
+mesh_call <- function(x = c(0, 10, 20), y = c(0, 0, 0), s0 = c(1L, 2L), s1 = c(2L, 0L),
+                      source_crs = lonlat_sphere, target_crs = eqc_sphere,
+                      tolerance = 1000, max_depth = 0L) {
+  densify_mesh_cpp(x, y, s0, s1, source_crs, target_crs, tolerance, max_depth)
+}
+
+coords_call <- function(coords = list(c(0, 10), c(0, 0)), source_crs = lonlat_sphere,
+                        target_crs = eqc_sphere) {
+  proj_coords(coords, source_crs, target_crs)
+}
+
+# An error with exactly this message and no call.
+expect_refused <- function(object, message, label) {
+  err <- expect_error(object, message, fixed = TRUE, label = label)
+  expect_identical(conditionMessage(err), message, label = label)
+  expect_null(conditionCall(err), label = label)
+}
+
+# The outcome of a call: its value, or the text of its error.
+outcome <- function(expr) {
+  tryCatch(expr, error = function(e) paste("error:", conditionMessage(e)))
+}
+
+test_that("R reaches exactly the four .Call routines and nothing else", {
+  routines <- getDLLRegisteredRoutines("tarnwick")
+  expect_length(routines$.C, 0)
+  expect_length(routines$.Fortran, 0)
+  expect_length(routines$.External, 0)
+
+  counts <- vapply(routines$.Call, function(r) r$numParameters, integer(1))
+  expected <- c(
+    `_tarnwick_densify_mesh_cpp` = 8L,
+    `_tarnwick_densify_path_cpp` = 6L,
+    `_tarnwick_proj_coords` = 3L,
+    `_tarnwick_proj_version_cpp` = 0L
+  )
+  expect_identical(counts[order(names(counts))], expected)
+})
+
+test_that("a routine named by a string is refused", {
+  # R's own refusal names the routine it could not find.
+  expect_error(.Call("_tarnwick_proj_version_cpp"), "_tarnwick_proj_version_cpp",
+               fixed = TRUE)
+  expect_error(.Call("_tarnwick_proj_version_cpp", PACKAGE = "tarnwick"),
+               "_tarnwick_proj_version_cpp", fixed = TRUE)
+  expect_error(.Call("_tarnwick_proj_coords", list(0, 0), lonlat_sphere, eqc_sphere,
+                     PACKAGE = "tarnwick"),
+               "_tarnwick_proj_coords", fixed = TRUE)
+})
+
+test_that("R refuses a call with the wrong number of arguments", {
+  cases <- list(
+    version_with_one = function() .Call(tarnwick:::`_tarnwick_proj_version_cpp`, 1),
+    coords_with_two = function() {
+      .Call(tarnwick:::`_tarnwick_proj_coords`, list(0, 0), lonlat_sphere)
+    },
+    path_with_seven = function() {
+      .Call(tarnwick:::`_tarnwick_densify_path_cpp`, c(0, 90), c(0, 0), lonlat_sphere,
+            eqc_sphere, Inf, 5L, 1L)
+    },
+    mesh_with_six = function() {
+      .Call(tarnwick:::`_tarnwick_densify_mesh_cpp`, 0, 0, 0L, 0L, lonlat_sphere,
+            eqc_sphere)
+    }
+  )
+  for (name in names(cases)) {
+    expect_error(cases[[name]](), "Incorrect number of arguments", fixed = TRUE,
+                 label = name)
+  }
+  # The same routine objects work with the registered count.
+  expect_type(.Call(tarnwick:::`_tarnwick_proj_version_cpp`), "character")
+})
+
+test_that("a bad maximum depth is refused by both densifiers", {
+  bad <- list(
+    fractional = 2.5,
+    nan = NaN,
+    true = TRUE,
+    false = FALSE,
+    two_integers = c(1L, 2L),
+    factor = factor("3"),
+    empty = integer(0),
+    null = NULL,
+    character = "3"
+  )
+  for (name in names(bad)) {
+    expect_refused(path_call(max_depth = bad[[name]]), "Expected single integer value",
+                   label = paste("path, max_depth", name))
+    expect_refused(mesh_call(max_depth = bad[[name]]), "Expected single integer value",
+                   label = paste("mesh, max_depth", name))
+  }
+})
+
+test_that("a whole double depth is taken as that integer", {
+  # Zero tolerance splits the curved piece (0, 60) -> (20, 60) down to the
+  # depth limit: depth 3 inserts 2^3 - 1 points.
+  by_double <- path_call(x = c(0, 20), y = c(60, 60), tolerance = 0, max_depth = 3)
+  by_integer <- path_call(x = c(0, 20), y = c(60, 60), tolerance = 0, max_depth = 3L)
+  expect_identical(by_double, by_integer)
+  expect_length(by_double$x, 2 + 7)
+})
+
+test_that("a missing depth is accepted and inserts no points", {
+  # With depth 1 the long piece gets its midpoint; a missing depth stops at once.
+  expect_length(path_call(max_depth = 1L)$x, 3)
+  unchanged <- list(x = c(0, 90), y = c(0, 0))
+  for (depth in list(NA_real_, NA, NA_integer_)) {
+    label <- paste("max_depth", deparse(depth))
+    expect_identical(path_call(max_depth = depth), unchanged, label = label)
+    expect_identical(mesh_call(x = c(0, 90, 0), max_depth = depth)$x, c(0, 90, 0),
+                     label = label)
+  }
+})
+
+test_that("a bad tolerance is refused by both densifiers", {
+  bad <- list(
+    true = TRUE,
+    character = "5",
+    empty = numeric(0),
+    two_doubles = c(1, 2),
+    null = NULL,
+    factor = factor("5")
+  )
+  for (name in names(bad)) {
+    expect_refused(path_call(tolerance = bad[[name]]), "Expected single double value",
+                   label = paste("path, tolerance", name))
+    expect_refused(mesh_call(tolerance = bad[[name]]), "Expected single double value",
+                   label = paste("mesh, tolerance", name))
+  }
+})
+
+test_that("an integer tolerance is taken as the same double", {
+  # (0, 60) -> (20, 60) bows poleward in plate carree; how far it is split
+  # depends on the tolerance in metres.
+  run <- function(tolerance) {
+    path_call(x = c(0, 20), y = c(60, 60), tolerance = tolerance, max_depth = 12L)
+  }
+  five <- run(5)
+  expect_identical(run(5L), five)
+  expect_false(identical(run(50), five))
+  expect_false(identical(run(0), five))
+})
+
+test_that("missing, NaN and infinite tolerances are passed on unchanged", {
+  # A NaN (or NA) tolerance never splits a short curved piece: (0, 60) -> (20, 60)
+  # gets no point, where a tolerance of 0 would split it to the depth limit.
+  curved <- list(x = c(0, 20), y = c(60, 60))
+  for (tolerance in list(NA_integer_, NA_real_, NaN, NA)) {
+    expect_identical(
+      path_call(x = curved$x, y = curved$y, tolerance = tolerance, max_depth = 5L),
+      curved,
+      label = paste("tolerance", deparse(tolerance))
+    )
+  }
+  expect_length(path_call(x = curved$x, y = curved$y, tolerance = 0, max_depth = 5L)$x,
+                2 + 31)
+
+  # An infinite tolerance splits only pieces longer than 30 degrees.
+  split <- path_call(x = c(0, 90), y = c(0, 0), tolerance = Inf, max_depth = 5L)
+  expect_equal(split$x, c(0, 22.5, 45, 67.5, 90), tolerance = 1e-9)
+  expect_equal(split$y, c(0, 0, 0, 0, 0), tolerance = 1e-9)
+})
+
+test_that("a CRS argument must be a single string", {
+  bad <- list(
+    two_strings = c(lonlat_sphere, eqc_sphere),
+    empty = character(0),
+    null = NULL,
+    number = 4326,
+    factor = factor(lonlat_sphere),
+    list = list(lonlat_sphere)
+  )
+  message <- "Expected string vector of length 1"
+  for (name in names(bad)) {
+    value <- bad[[name]]
+    expect_refused(path_call(source_crs = value), message, paste("path source", name))
+    expect_refused(path_call(target_crs = value), message, paste("path target", name))
+    expect_refused(mesh_call(source_crs = value), message, paste("mesh source", name))
+    expect_refused(mesh_call(target_crs = value), message, paste("mesh target", name))
+    expect_refused(coords_call(source_crs = value), message, paste("coords source", name))
+    expect_refused(coords_call(target_crs = value), message, paste("coords target", name))
+  }
+})
+
+test_that("a missing CRS string is not refused and arrives as the text NA", {
+  # Whatever PROJ makes of the two letters NA, a missing string must fare the same.
+  text_na <- outcome(coords_call(coords = list(10, 50), source_crs = "NA",
+                                 target_crs = "EPSG:3857"))
+  missing_na <- outcome(coords_call(coords = list(10, 50), source_crs = NA_character_,
+                                    target_crs = "EPSG:3857"))
+  expect_identical(missing_na, text_na)
+  # It is not turned into an empty definition either.
+  expect_false(identical(
+    missing_na,
+    outcome(coords_call(coords = list(10, 50), source_crs = "", target_crs = "EPSG:3857"))
+  ))
+
+  expect_identical(
+    outcome(coords_call(coords = list(10, 50), source_crs = "EPSG:4326",
+                        target_crs = NA_character_)),
+    outcome(coords_call(coords = list(10, 50), source_crs = "EPSG:4326", target_crs = "NA"))
+  )
+  expect_identical(outcome(path_call(source_crs = NA_character_)),
+                   outcome(path_call(source_crs = "NA")))
+  expect_identical(outcome(mesh_call(target_crs = NA_character_)),
+                   outcome(mesh_call(target_crs = "NA")))
+})
+
+test_that("vector arguments must have exactly the expected type", {
+  cases <- list(
+    list("path x NULL", function() path_call(x = NULL),
+         "Invalid input type, expected 'double' actual 'NULL'"),
+    list("path y integer", function() path_call(y = c(0L, 0L)),
+         "Invalid input type, expected 'double' actual 'integer'"),
+    list("path x character", function() path_call(x = c("0", "90")),
+         "Invalid input type, expected 'double' actual 'character'"),
+    list("mesh y logical", function() mesh_call(y = c(FALSE, FALSE, FALSE)),
+         "Invalid input type, expected 'double' actual 'logical'"),
+    list("mesh x list", function() mesh_call(x = list(0, 10, 20)),
+         "Invalid input type, expected 'double' actual 'list'"),
+    list("mesh s0 double", function() mesh_call(s0 = c(1, 2)),
+         "Invalid input type, expected 'integer' actual 'double'"),
+    list("mesh s1 NULL", function() mesh_call(s1 = NULL),
+         "Invalid input type, expected 'integer' actual 'NULL'"),
+    list("mesh s1 logical", function() mesh_call(s1 = c(TRUE, FALSE)),
+         "Invalid input type, expected 'integer' actual 'logical'"),
+    list("coords double", function() coords_call(coords = c(0, 10)),
+         "Invalid input type, expected 'list' actual 'double'"),
+    list("coords NULL", function() coords_call(coords = NULL),
+         "Invalid input type, expected 'list' actual 'NULL'"),
+    list("coords character", function() coords_call(coords = "x"),
+         "Invalid input type, expected 'list' actual 'character'")
+  )
+  for (case in cases) {
+    expect_refused(case[[2]](), case[[3]], label = case[[1]])
+  }
+})
+
+test_that("a factor passes as edge indices and its integer codes are used", {
+  # Levels "a", "b" have codes 1 and 2, read as 0-based point indices.
+  by_factor <- mesh_call(s0 = factor(c("a", "b")))
+  expect_identical(by_factor, list(
+    x = c(0, 10, 20), y = c(0, 0, 0),
+    s0 = c(1L, 2L), s1 = c(2L, 0L), parent = c(0L, 1L)
+  ))
+  # A factor for s1 as well: codes 2 and 1 from levels "z", "c", "a".
+  expect_identical(mesh_call(s0 = factor(c("a", "b")),
+                             s1 = factor(c("c", "z"), levels = c("z", "c", "a"))),
+                   mesh_call(s0 = c(1L, 2L), s1 = c(2L, 1L)))
+})
+
+test_that("vector arguments are accepted whatever their attributes", {
+  named <- c(a = 0, b = 90)
+  expect_identical(path_call(x = named, max_depth = 0L), list(x = c(0, 90), y = c(0, 0)))
+  expect_identical(
+    path_call(x = matrix(c(0, 90), 1), y = structure(c(0, 0), class = "mine"),
+              max_depth = 0L),
+    list(x = c(0, 90), y = c(0, 0))
+  )
+})
+
+test_that("when several arguments are bad the last one is reported", {
+  cases <- list(
+    list("path: character x, depth 1.5",
+         function() path_call(x = c("0", "90"), max_depth = 1.5),
+         "Expected single integer value"),
+    list("path: bad tolerance, depth 2.5",
+         function() path_call(tolerance = "1", max_depth = 2.5),
+         "Expected single integer value"),
+    list("path: NULL x, character tolerance",
+         function() path_call(x = NULL, tolerance = "1"),
+         "Expected single double value"),
+    list("path: bad source CRS, bad tolerance",
+         function() path_call(source_crs = NULL, tolerance = TRUE),
+         "Expected single double value"),
+    list("path: integer y, empty target CRS",
+         function() path_call(y = c(0L, 0L), target_crs = character(0)),
+         "Expected string vector of length 1"),
+    list("path: integer x, character y",
+         function() path_call(x = c(0L, 90L), y = c("0", "0")),
+         "Invalid input type, expected 'double' actual 'character'"),
+    list("mesh: double s0, character s1",
+         function() mesh_call(s0 = c(1, 2), s1 = c("2", "0")),
+         "Invalid input type, expected 'integer' actual 'character'"),
+    list("mesh: NULL x, double s0",
+         function() mesh_call(x = NULL, s0 = c(1, 2)),
+         "Invalid input type, expected 'integer' actual 'double'"),
+    list("mesh: logical s1, two source CRSs",
+         function() mesh_call(s1 = c(TRUE, TRUE), source_crs = c("a", "b")),
+         "Expected string vector of length 1"),
+    list("coords: double coords, numeric target CRS",
+         function() coords_call(coords = 1, target_crs = 1),
+         "Expected string vector of length 1"),
+    list("coords: integer elements, NULL source CRS",
+         function() coords_call(coords = list(1L, 1L), source_crs = NULL),
+         "Expected string vector of length 1")
+  )
+  for (case in cases) {
+    expect_refused(case[[2]](), case[[3]], label = case[[1]])
+  }
+})
+
+test_that("the package's own errors carry no call", {
+  cases <- list(
+    list("path creation", function() path_call(source_crs = bad_crs)),
+    list("mesh creation", function() mesh_call(target_crs = bad_crs)),
+    list("coords creation", function() coords_call(target_crs = bad_crs)),
+    list("coords too short", function() coords_call(coords = list(0))),
+    list("path lengths", function() path_call(x = c(0, 10, 20))),
+    list("mesh index", function() mesh_call(s1 = c(2L, 3L)))
+  )
+  for (case in cases) {
+    err <- expect_error(case[[2]](), label = case[[1]])
+    expect_null(conditionCall(err), label = case[[1]])
+  }
+  # Caught through a calling handler as well: the condition itself has no call.
+  call_seen <- "unset"
+  try(withCallingHandlers(path_call(source_crs = bad_crs),
+                          error = function(e) call_seen <<- conditionCall(e)),
+      silent = TRUE)
+  expect_null(call_seen)
+})

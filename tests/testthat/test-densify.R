@@ -1,0 +1,405 @@
+# Path densification through PROJ.
+#
+# Most tests densify from longitude/latitude on a sphere of radius 6371008.8 m
+# into the plate carree on the same sphere. There px = lon * k and
+# py = lat * k with k = 0.017453292519943295 * 6371008.8 metres per degree, so
+# the projected tests of the resampler can be worked out by hand. "+over" on
+# both definitions keeps PROJ from wrapping longitudes beyond +-180 (without
+# it on the source, PROJ folds e.g. -185 back to 175 before projecting).
+
+path_lonlat <- "+proj=longlat +R=6371008.8 +over"
+path_plate <- "+proj=eqc +R=6371008.8 +over"
+# Orthographic views: only the hemisphere facing the centre can be projected.
+path_ortho_0 <- "+proj=ortho +lon_0=0 +lat_0=0 +R=6371008.8"
+path_ortho_180 <- "+proj=ortho +lon_0=180 +lat_0=0 +R=6371008.8"
+path_merc <- "+proj=merc +R=6371008.8"
+
+densify <- function(x, y, tolerance = 1000, depth = 20L, target = path_plate) {
+  densify_path_cpp(x, y, path_lonlat, target, tolerance, depth)
+}
+
+# The points inserted into the single segment from a to b (c(lon, lat) each).
+inserted <- function(a, b, tolerance = 1000, depth = 20L, target = path_plate) {
+  r <- densify(c(a[1], b[1]), c(a[2], b[2]), tolerance, depth, target)
+  n <- length(r$x)
+  list(x = r$x[-c(1, n)], y = r$y[-c(1, n)])
+}
+
+expect_near <- function(actual, expected, tol = 1e-9, label = "") {
+  expect_identical(length(actual), length(expected), label = label)
+  if (length(expected) > 0 && length(actual) == length(expected)) {
+    expect_lt(max(abs(actual - expected)), tol, label = label)
+  }
+}
+
+# Point at fraction f of the great-circle arc from a to b, computed from unit
+# vectors (slerp); the longitude is kept within half a turn of a's.
+gc_point <- function(a, b, f) {
+  unit <- function(p) {
+    lon <- p[1] * pi / 180
+    lat <- p[2] * pi / 180
+    c(cos(lat) * cos(lon), cos(lat) * sin(lon), sin(lat))
+  }
+  u <- unit(a)
+  v <- unit(b)
+  w <- acos(min(1, sum(u * v)))
+  p <- (sin((1 - f) * w) * u + sin(f * w) * v) / sin(w)
+  lon <- atan2(p[2], p[1]) * 180 / pi
+  lon <- lon + 360 * round((a[1] - lon) / 360)
+  c(lon, atan2(p[3], sqrt(p[1]^2 + p[2]^2)) * 180 / pi)
+}
+
+gc_points <- function(a, b, fractions) {
+  pts <- vapply(fractions, function(f) gc_point(a, b, f), numeric(2))
+  list(x = pts[1, ], y = pts[2, ])
+}
+
+test_that("a two-point path gains exactly the points that the stopping rules leave", {
+  cases <- list(
+    list("under 30 degrees, straight and even: depth 1", c(0, 0), c(10, 0), 1000, 1L, numeric(0), numeric(0)),
+    list("under 30 degrees, straight and even: depth 5", c(0, 0), c(10, 0), 1000, 5L, numeric(0), numeric(0)),
+    list("under 30 degrees, straight and even: depth 20", c(0, 0), c(10, 0), 1000, 20L, numeric(0), numeric(0)),
+    list("long piece split once: depth 1", c(0, 0), c(40, 0), 1000, 1L, 20, 0),
+    list("long piece split once: depth 2", c(0, 0), c(40, 0), 1000, 2L, 20, 0),
+    list("long piece split once: depth 20", c(0, 0), c(40, 0), 1000, 20L, 20, 0),
+    list("quarter turn, depth 1", c(0, 0), c(90, 0), 1000, 1L, 45, 0),
+    list("antipodal ends take the mean longitude", c(0, 0), c(180, 0), 1000, 1L, 90, 0),
+    list("midpoint at the north pole", c(0, 60), c(180, 60), 1000, 1L, 90, 90),
+    list("midpoint at the south pole", c(0, -30), c(180, -30), 1000, 1L, 90, -90),
+    list("longitude 180 is not wrapped to -180", c(160, 0), c(200, 0), 1000, 1L, 180, 0),
+    list("longitude 360 is not wrapped to 0", c(340, 0), c(380, 0), 1000, 1L, 360, 0),
+    list("36 degrees, tolerance 1000: long", c(0, 0), c(35, 0), 1000, 5L, 17.5, 0),
+    list("36 degrees, tolerance 4e6: close on the sphere", c(0, 0), c(35, 0), 4e6, 5L, numeric(0), numeric(0)),
+    list("identical ends", c(10, 20), c(10, 20), 1000, 20L, numeric(0), numeric(0))
+  )
+  for (case in cases) {
+    got <- inserted(case[[2]], case[[3]], case[[4]], case[[5]])
+    expect_near(got$x, case[[6]], label = paste(case[[1]], "(x)"))
+    expect_near(got$y, case[[7]], label = paste(case[[1]], "(y)"))
+  }
+})
+
+test_that("segments westward across -180 get the midpoint at longitude -180 in either direction", {
+  # The segment is subdivided from its end with the smaller longitude, so both
+  # directions split the same piece; the point is on the great circle, which
+  # bows poleward of latitude 10.
+  for (case in list(list(c(-170, 10), c(-190, 10)), list(c(-190, 10), c(-170, 10)))) {
+    label <- paste(case[[1]][1], "to", case[[2]][1])
+    got <- inserted(case[[1]], case[[2]], 1000, 1L)
+    expect_near(got$x, -180, label = label)
+    expect_near(got$y, 10.151, tol = 0.001, label = label)
+    expect_near(got$y, gc_point(case[[1]], case[[2]], 0.5)[2], label = label)
+  }
+})
+
+test_that("a curved piece is split until its pieces bow less than the tolerance", {
+  a <- c(0, 60)
+  b <- c(20, 60)
+  # Depth 2: the midpoint and the two quarter points, in order from a.
+  got <- inserted(a, b, 1000, 2L)
+  expect_near(got$x[2], 10, label = "middle longitude")
+  expect_near(got$y[2], 60.378, tol = 0.001, label = "middle latitude")
+  want <- gc_points(a, b, (1:3) / 4)
+  expect_near(got$x, want$x, label = "depth 2 (x)")
+  expect_near(got$y, want$y, label = "depth 2 (y)")
+  # Any deeper limit: the pieces of about 5 degrees bow by about 2.65 km and
+  # are split, those of about 2.5 degrees bow by about 660 m and are not.
+  want <- gc_points(a, b, (1:7) / 8)
+  for (depth in c(3L, 4L, 20L, .Machine$integer.max)) {
+    got <- inserted(a, b, 1000, depth)
+    expect_near(got$x, want$x, label = paste("depth", depth, "(x)"))
+    expect_near(got$y, want$y, label = paste("depth", depth, "(y)"))
+  }
+})
+
+test_that("unusual tolerances follow the comparison rules", {
+  eighths <- gc_points(c(0, 60), c(20, 60), (1:7) / 8)
+  cases <- list(
+    # NaN: only the evenness test can split a short piece, and this one is even.
+    list("NaN", c(0, 60), c(20, 60), NaN, 20L, numeric(0), numeric(0)),
+    list("NaN, identical ends", c(5, 5), c(5, 5), NaN, 20L, numeric(0), numeric(0)),
+    # Inf: pieces are split only while they span more than 30 degrees.
+    list("Inf, quarter turn", c(0, 0), c(90, 0), Inf, 5L, c(22.5, 45, 67.5), c(0, 0, 0)),
+    list("Inf, half turn", c(0, 0), c(180, 0), Inf, 6L, 22.5 * (1:7), rep(0, 7)),
+    list("Inf, curved but short", c(0, 60), c(20, 60), Inf, 20L, numeric(0), numeric(0)),
+    # Zero: straight and even pieces are never split.
+    list("zero, along the equator", c(0, 0), c(10, 0), 0, 1L, numeric(0), numeric(0)),
+    list("zero, along the equator, depth 20", c(0, 0), c(10, 0), 0, 20L, numeric(0), numeric(0)),
+    list("zero, along a meridian", c(0, 0), c(0, 10), 0, 1L, numeric(0), numeric(0)),
+    list("zero, along a meridian, depth 20", c(0, 0), c(0, 10), 0, 20L, numeric(0), numeric(0)),
+    list("zero, identical ends", c(5, 5), c(5, 5), 0, 20L, numeric(0), numeric(0)),
+    # Negative: the projected tests act as for its absolute value.
+    list("negative", c(0, 60), c(20, 60), -1000, 20L, eighths$x, eighths$y),
+    list("negative, identical ends", c(5, 5), c(5, 5), -1000, 20L, numeric(0), numeric(0))
+  )
+  for (case in cases) {
+    got <- inserted(case[[2]], case[[3]], case[[4]], case[[5]])
+    expect_near(got$x, case[[6]], label = paste(case[[1]], "(x)"))
+    expect_near(got$y, case[[7]], label = paste(case[[1]], "(y)"))
+  }
+  expect_identical(densify(c(0, 20), c(60, 60), -1000, 20L),
+                   densify(c(0, 20), c(60, 60), 1000, 20L))
+  # Zero tolerance splits a curved piece down to the depth limit.
+  for (case in list(list(5L, 31L), list(10L, 1023L))) {
+    got <- inserted(c(0, 60), c(20, 60), 0, case[[1]])
+    expect_identical(length(got$x), case[[2]], label = paste("zero, depth", case[[1]]))
+  }
+})
+
+test_that("the depth limit bounds the points of each segment", {
+  # No depth left: nothing is inserted, however long or curved the segment.
+  for (depth in list(0L, -1L, NA_integer_, NA, -.Machine$integer.max)) {
+    for (tol in c(1000, 0)) {
+      label <- paste("depth", format(depth), "tolerance", tol)
+      expect_identical(densify(c(0, 90, 110), c(0, 0, 60), tol, depth),
+                       list(x = c(0, 90, 110), y = c(0, 0, 60)), label = label)
+    }
+  }
+  # With a zero tolerance a curved piece reaches the bound 2^depth - 1 exactly.
+  for (depth in 1:6) {
+    got <- inserted(c(0, 60), c(20, 60), 0, depth)
+    expect_identical(length(got$x), as.integer(2^depth) - 1L, label = paste("curved, depth", depth))
+    want <- gc_points(c(0, 60), c(20, 60), seq_len(2^depth - 1) / 2^depth)
+    expect_near(got$x, want$x, label = paste("curved, depth", depth, "(x)"))
+    expect_near(got$y, want$y, label = paste("curved, depth", depth, "(y)"))
+  }
+  # The half turn along the equator: split while pieces exceed 30 degrees,
+  # so 1, 3, 7 points, and no more than 7 however deep.
+  for (depth in 1:5) {
+    got <- inserted(c(0, 0), c(180, 0), 1000, depth)
+    expect_identical(length(got$x), min(as.integer(2^depth) - 1L, 7L), label = paste("half turn, depth", depth))
+    expect_lte(length(got$x), 2^depth - 1)
+  }
+  got <- inserted(c(0, 0), c(90, 0), 1000, .Machine$integer.max)
+  expect_near(got$x, c(22.5, 45, 67.5), label = "largest depth (x)")
+  expect_near(got$y, c(0, 0, 0), label = "largest depth (y)")
+})
+
+test_that("inserted points continue the first point's longitude and run in path order", {
+  # For each case: the path's two points, a depth, and the interval that the
+  # inserted longitudes must lie strictly inside, and whether they increase.
+  cases <- list(
+    list("east across the antimeridian", c(170, 0), c(-170, 0), 3L, c(170, 190), TRUE),
+    list("west across the antimeridian", c(-170, 0), c(170, 0), 3L, c(-190, -170), FALSE),
+    list("half turn eastward", c(0, 0), c(180, 0), 3L, c(0, 180), TRUE),
+    list("half turn given from its east end", c(180, 0), c(0, 0), 3L, c(0, 180), FALSE),
+    list("half turn to -180", c(0, 0), c(-180, 0), 3L, c(-180, 0), FALSE),
+    list("far first longitude", c(540, 0), c(0, 0), 3L, c(360, 540), FALSE)
+  )
+  for (case in cases) {
+    r <- densify(c(case[[2]][1], case[[3]][1]), c(case[[2]][2], case[[3]][2]), 1000, case[[4]])
+    n <- length(r$x)
+    ins <- r$x[-c(1, n)]
+    expect_gt(length(ins), 0, label = case[[1]])
+    expect_true(all(ins > case[[5]][1] & ins < case[[5]][2]), label = case[[1]])
+    expect_identical(is.unsorted(if (case[[6]]) ins else rev(ins), strictly = TRUE), FALSE,
+                     label = case[[1]])
+    expect_identical(c(r$x[1], r$y[1], r$x[n], r$y[n]),
+                     c(case[[2]], case[[3]]), label = case[[1]])
+  }
+})
+
+test_that("direction examples give the points worked out by hand", {
+  # East across the antimeridian: subdivided from (-170, 0) towards a far end
+  # at -190 whose projected position is that of (170, 0), so the chord spans
+  # 340 degrees of easting and the uneven pieces keep being split:
+  # -180, -185, -187.5, then reversed and shifted by 360.
+  cases <- list(
+    list("east across the antimeridian", c(170, -170), c(0, 0), c(172.5, 175, 180), c(0, 0, 0)),
+    list("west across the antimeridian", c(-170, 170), c(0, 0), c(-180, -185, -187.5), c(0, 0, 0)),
+    list("half turn", c(0, 180), c(0, 0), 22.5 * (1:7), rep(0, 7)),
+    list("half turn reversed", c(180, 0), c(0, 0), 22.5 * (7:1), rep(0, 7)),
+    list("half turn to -180", c(0, -180), c(0, 0), -22.5 * (1:7), rep(0, 7)),
+    list("far first longitude", c(540, 0), c(0, 0), 360 + 22.5 * (7:1), rep(0, 7)),
+    # Equal longitudes: subdivided from the southern end, returned from north.
+    list("equal longitudes, north to south", c(10, 10), c(50, -50), c(10, 10, 10), c(25, 0, -25)),
+    list("equal longitudes, south to north", c(10, 10), c(-50, 50), c(10, 10, 10), c(-25, 0, 25)),
+    # -180 and 180 are the same place: a piece of zero length.
+    list("from -180 to 180", c(-180, 180), c(20, 20), numeric(0), numeric(0))
+  )
+  for (case in cases) {
+    r <- densify(case[[2]], case[[3]], 1000, 3L)
+    n <- length(r$x)
+    expect_near(r$x[-c(1, n)], case[[4]], label = paste(case[[1]], "(x)"))
+    expect_near(r$y[-c(1, n)], case[[5]], label = paste(case[[1]], "(y)"))
+  }
+  expect_identical(densify(c(-180, 180), c(20, 20), 0, 10L), list(x = c(-180, 180), y = c(20, 20)))
+})
+
+test_that("a reversed segment gets the same points in reverse order, shifted by whole turns", {
+  # shift: what the forward segment's longitudes exceed the reversed ones by.
+  cases <- list(
+    list("across the antimeridian", c(170, 0), c(-170, 0), 1000, 3L, 360),
+    list("more than half a turn apart", c(200, 10), c(-100, 20), 1000, 3L, 360),
+    list("far first longitude", c(540, 0), c(0, 0), 1000, 3L, 360),
+    list("curved", c(0, 60), c(20, 60), 1000, 20L, 0),
+    list("curved, zero tolerance", c(0, 60), c(20, 60), 0, 4L, 0),
+    list("half turn", c(0, 0), c(180, 0), 1000, 3L, 0),
+    list("exactly half a turn apart", c(-30, 40), c(150, -20), 1000, 3L, 0),
+    list("equal longitudes", c(10, 50), c(10, -50), 1000, 3L, 0),
+    list("westward at -180", c(-170, 10), c(-190, 10), 1000, 1L, 0)
+  )
+  for (case in cases) {
+    fwd <- inserted(case[[2]], case[[3]], case[[4]], case[[5]])
+    bwd <- inserted(case[[3]], case[[2]], case[[4]], case[[5]])
+    expect_gt(length(fwd$x), 0, label = case[[1]])
+    expect_identical(fwd$x, rev(bwd$x) + case[[6]], label = paste(case[[1]], "(x)"))
+    expect_identical(fwd$y, rev(bwd$y), label = paste(case[[1]], "(y)"))
+  }
+})
+
+test_that("a path is its input points with each segment's points between them", {
+  # Every input point appears once, in order and bit for bit (longitudes given
+  # beyond +-180 included); between points i and i+1 stand exactly the points
+  # that the two-point path from i to i+1 gains.
+  x <- c(170.123456789, -170.987654321, 190.5, 0.1 + 0.2, 45.000000000001, 45.000000000001, 170.123456789)
+  y <- c(0.3, -10.7, 20.25, 60.1, -33.3, -33.3, 0.3)
+  r <- densify(x, y, 1000, 4L)
+  want_x <- numeric(0)
+  want_y <- numeric(0)
+  for (i in seq_len(length(x) - 1)) {
+    seg <- inserted(c(x[i], y[i]), c(x[i + 1], y[i + 1]), 1000, 4L)
+    want_x <- c(want_x, x[i], seg$x)
+    want_y <- c(want_y, y[i], seg$y)
+  }
+  want <- list(x = c(want_x, x[length(x)]), y = c(want_y, y[length(y)]))
+  expect_identical(r, want)
+  expect_gt(length(r$x), length(x))
+  # The path is open: nothing follows the last point, although it equals the
+  # first. A triangle with three long sides gains one point on each side.
+  r <- densify(c(0, 90, 45, 0), c(0, 0, 60, 0), 1000, 1L)
+  expect_identical(length(r$x), 7L)
+  expect_identical(c(r$x[7], r$y[7]), c(0, 0))
+  expect_identical(r$x[c(1, 3, 5, 7)], c(0, 90, 45, 0))
+  expect_identical(r$y[c(1, 3, 5, 7)], c(0, 0, 60, 0))
+  # A two-point path whose ends are the same point gains nothing.
+  expect_identical(densify(c(30, 30), c(40, 40), 0, 20L), list(x = c(30, 30), y = c(40, 40)))
+})
+
+test_that("empty and one-point paths are returned as given", {
+  expect_identical(densify(numeric(0), numeric(0)), list(x = numeric(0), y = numeric(0)))
+  expect_identical(densify(5.5, -6.25), list(x = 5.5, y = -6.25))
+  # A single point that cannot be projected, or is missing, is kept too.
+  expect_identical(densify(170, 0, target = path_ortho_0), list(x = 170, y = 0))
+  expect_identical(densify(NA_real_, NaN), list(x = NA_real_, y = NaN))
+})
+
+test_that("the result is a plain list of two unnamed double vectors", {
+  x <- structure(c(a = 0, b = 90, c = 180), units = "degrees", class = "lonvec")
+  y <- structure(c(0, 0, 10), dim = 3L, note = "kept out")
+  r <- densify_path_cpp(x, y, path_lonlat, path_plate, 1000, 2L)
+  expect_identical(attributes(r), list(names = c("x", "y")))
+  expect_null(attributes(r$x))
+  expect_null(attributes(r$y))
+  expect_identical(typeof(r$x), "double")
+  expect_identical(typeof(r$y), "double")
+  expect_identical(r$x[1], 0)
+  expect_identical(r$x[length(r$x)], 180)
+  expect_identical(attributes(densify(numeric(0), numeric(0))), list(names = c("x", "y")))
+  expect_identical(attributes(densify(1, 2)), list(names = c("x", "y")))
+})
+
+test_that("results are source coordinates, the same for any target when the split is the same", {
+  # With zero tolerance and depth 3 every piece of this curved segment is
+  # split in both targets, so the same seven points come back, in degrees.
+  a <- c(0, 60)
+  b <- c(20, 60)
+  in_merc <- densify(c(a[1], b[1]), c(a[2], b[2]), 0, 3L, path_merc)
+  in_plate <- densify(c(a[1], b[1]), c(a[2], b[2]), 0, 3L, path_plate)
+  expect_identical(in_merc, in_plate)
+  want <- gc_points(a, b, (0:8) / 8)
+  expect_near(in_merc$x, want$x, label = "x")
+  expect_near(in_merc$y, want$y, label = "y")
+  # Projected values are millions of metres; nothing of the kind comes back.
+  for (target in c(path_merc, path_ortho_0, path_plate)) {
+    r <- densify(c(-80, -10, 40, 80), c(-70, 10, 50, 70), 1000, 6L, target)
+    expect_true(all(abs(r$x) <= 180 & abs(r$y) <= 90), label = target)
+  }
+})
+
+test_that("missing coordinates stay in place and their segments are not split", {
+  projected <- proj_coords(list(c(NA_real_, 10), c(0, NaN)), path_lonlat, path_plate)
+  skip_if(any(is.finite(projected$x) & is.finite(projected$y)), "PROJ projects missing coordinates")
+  x <- c(0, NA_real_, 80, 160, 100)
+  y <- c(0, 0, 0, 0, NaN)
+  r <- densify(x, y, 1000, 2L)
+  mid <- inserted(c(80, 0), c(160, 0), 1000, 2L)
+  expect_near(mid$x, c(100, 120, 140), label = "the whole segment between 80 and 160")
+  expect_identical(r, list(x = c(0, NA_real_, 80, mid$x, 160, 100),
+                           y = c(0, 0, 0, mid$y, 0, NaN)))
+})
+
+test_that("points that cannot be projected leave their segments unsplit", {
+  # (120, 0) and (-120, 0) lie on the far side of the orthographic view.
+  x <- c(-80, 0, 120, 40, -40, -120)
+  y <- c(0, 0, 0, 0, 0, 0)
+  r <- densify(x, y, 1000, 4L, path_ortho_0)
+  first <- inserted(c(-80, 0), c(0, 0), 1000, 4L, path_ortho_0)
+  fourth <- inserted(c(40, 0), c(-40, 0), 1000, 4L, path_ortho_0)
+  expect_gt(length(first$x), 0)
+  expect_gt(length(fourth$x), 0)
+  expect_identical(r, list(x = c(-80, first$x, 0, 120, 40, fourth$x, -40, -120),
+                           y = c(0, first$y, 0, 0, 0, fourth$y, 0, 0)))
+  # Both ends on the far side, or the first one: nothing at any depth.
+  expect_identical(densify(c(120, 170), c(0, 0), 0, 10L, path_ortho_0), list(x = c(120, 170), y = c(0, 0)))
+  expect_identical(densify(c(150, 0), c(0, 0), 0, 10L, path_ortho_0), list(x = c(150, 0), y = c(0, 0)))
+})
+
+test_that("a midpoint that cannot be projected stops its piece, even a long one", {
+  # (-90, 0) and (90, 0) are antipodal, on the rim of the view centred on
+  # longitude 180; their midpoint (0, 0) is on its far side. In the plate
+  # carree the same segment is split at (0, 0).
+  got <- inserted(c(-90, 0), c(90, 0), 1000, 1L)
+  expect_near(got$x, 0, label = "plate carree (x)")
+  expect_near(got$y, 0, label = "plate carree (y)")
+  for (depth in c(1L, 5L)) {
+    expect_identical(densify(c(-90, 90), c(0, 0), 1000, depth, path_ortho_180),
+                     list(x = c(-90, 90), y = c(0, 0)), label = paste("depth", depth))
+  }
+  # The next segment of the same path is densified as usual.
+  r <- densify(c(-90, 90, 150), c(0, 0, 0), 1000, 3L, path_ortho_180)
+  last <- inserted(c(90, 0), c(150, 0), 1000, 3L, path_ortho_180)
+  expect_gt(length(last$x), 0)
+  expect_identical(r, list(x = c(-90, 90, last$x, 150), y = c(0, 0, last$y, 0)))
+})
+
+test_that("a CRS that PROJ cannot use is reported before the points are looked at", {
+  cases <- list(
+    list("bad source", "+proj=bogus", path_plate),
+    list("bad target", path_lonlat, "+proj=bogus"),
+    list("unparseable target", path_lonlat, "not a crs")
+  )
+  inputs <- list(
+    list("empty", numeric(0), numeric(0)),
+    list("two points", c(0, 10), c(0, 0)),
+    list("x longer than y", c(0, 10), 0),
+    list("y longer than x", 0, c(0, 10))
+  )
+  for (case in cases) {
+    # Parsing failures are slow to report; one input is enough for the last case.
+    for (input in if (case[[3]] == "not a crs") inputs[1] else inputs) {
+      label <- paste(case[[1]], input[[1]], sep = ", ")
+      err <- tryCatch(densify_path_cpp(input[[2]], input[[3]], case[[2]], case[[3]], 1000, 5L),
+                      error = function(e) e)
+      expect_s3_class(err, "error")
+      msg <- conditionMessage(err)
+      expect_true(startsWith(msg, "Error creating transform: "), label = label)
+      expect_gt(nchar(msg), nchar("Error creating transform: "), label = label)
+      expect_null(conditionCall(err), label = label)
+    }
+  }
+})
+
+test_that("x and y of different lengths are refused", {
+  cases <- list(
+    list(c(0, 10), 0, "x and y must have the same length (2 and 1)"),
+    list(0, c(0, 10), "x and y must have the same length (1 and 2)"),
+    list(numeric(0), 5, "x and y must have the same length (0 and 1)"),
+    list(c(1, 2, 3), numeric(0), "x and y must have the same length (3 and 0)")
+  )
+  for (case in cases) {
+    expect_error(densify(case[[1]], case[[2]]), case[[3]], fixed = TRUE, label = case[[3]])
+  }
+  err <- tryCatch(densify(c(0, 10), 0), error = function(e) e)
+  expect_null(conditionCall(err))
+})

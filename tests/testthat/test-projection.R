@@ -1,0 +1,263 @@
+# The PROJ release query and the batch transform proj_coords.
+
+wgs84 <- "EPSG:4326"
+web_mercator <- "EPSG:3857"
+utm_33n <- "EPSG:32633"
+
+# WGS 84 ellipsoid.
+wgs84_a <- 6378137
+wgs84_f <- 1 / 298.257223563
+
+# Web Mercator on the sphere of radius a, from longitude and latitude in degrees.
+mercator_x <- function(lon) wgs84_a * lon * pi / 180
+mercator_y <- function(lat) wgs84_a * log(tan(pi / 4 + lat * pi / 360))
+
+# Length of the WGS 84 meridian from the equator to latitude lat (degrees).
+meridian_arc <- function(lat) {
+  e2 <- wgs84_f * (2 - wgs84_f)
+  integrand <- function(phi) wgs84_a * (1 - e2) / (1 - e2 * sin(phi)^2)^1.5
+  integrate(integrand, 0, lat * pi / 180, rel.tol = 1e-12)$value
+}
+
+pkg_config_proj_version <- function() {
+  if (!nzchar(Sys.which("pkg-config"))) return(NULL)
+  out <- suppressWarnings(
+    system2("pkg-config", c("--modversion", "proj"), stdout = TRUE, stderr = FALSE)
+  )
+  if (!is.null(attr(out, "status")) || length(out) != 1 || !nzchar(out)) return(NULL)
+  trimws(out)
+}
+
+# An error with exactly this message and no call.
+expect_refused <- function(object, message, label = NULL) {
+  err <- expect_error(object, message, fixed = TRUE, label = label)
+  expect_identical(conditionMessage(err), message, label = label)
+  expect_null(conditionCall(err), label = label)
+}
+
+# The creation error: the fixed prefix, then PROJ's own description.
+expect_creation_error <- function(object, label = NULL) {
+  prefix <- "Error creating transform: "
+  err <- expect_error(object, prefix, fixed = TRUE, label = label)
+  message <- conditionMessage(err)
+  expect_true(startsWith(message, prefix), label = label)
+  expect_gt(nchar(message), nchar(prefix), label = label)
+  expect_null(conditionCall(err), label = label)
+}
+
+test_that("the release query returns PROJ's release text as one string", {
+  release <- proj_version_cpp()
+  expect_type(release, "character")
+  expect_length(release, 1)
+  expect_false(is.na(release))
+  expect_true(nzchar(release))
+  expect_null(attributes(release))
+
+  version <- pkg_config_proj_version()
+  if (is.null(version)) skip("pkg-config cannot report the PROJ version")
+  expect_true(grepl(version, release, fixed = TRUE),
+              label = sprintf("release text '%s' contains '%s'", release, version))
+})
+
+test_that("the release query gives the same text every time", {
+  expect_identical(proj_version_cpp(), proj_version_cpp())
+})
+
+test_that("the release query works before any transformation exists", {
+  rscript <- file.path(R.home("bin"), "Rscript")
+  fresh <- system2(rscript, c("-e", shQuote("cat(tarnwick::proj_version_cpp())")),
+                   stdout = TRUE)
+  expect_identical(fresh, proj_version_cpp())
+})
+
+test_that("EPSG:4326 to Web Mercator gives the Mercator values, longitude first", {
+  # x holds longitudes: EPSG:4326 itself lists latitude first, but the
+  # transformation is normalised to longitude, latitude.
+  lon <- c(0, 180, 10, -75, -180)
+  lat <- c(0, 0, 50, -30, 60)
+  expected_x <- mercator_x(lon)
+  expected_y <- mercator_y(lat)
+  res <- proj_coords(list(lon, lat), wgs84, web_mercator)
+  expect_identical(names(res), c("x", "y"))
+  expect_equal(res$x, expected_x, tolerance = 1e-12)
+  expect_equal(res$y, expected_y, tolerance = 1e-12)
+  # Half the equator of the WGS 84 ellipsoid.
+  expect_equal(res$x[2], pi * 6378137, tolerance = 1e-14)
+  expect_equal(res$y[1:2], c(0, 0), tolerance = 1e-9)
+})
+
+test_that("EPSG:4326 to UTM zone 33N matches the transverse Mercator on the zone meridian", {
+  # On the central meridian (15 E) easting is the false easting and northing
+  # is the scaled meridian arc.
+  expected_y <- 0.9996 * c(meridian_arc(45), meridian_arc(60))
+  res <- proj_coords(list(c(15, 15, 15), c(0, 45, 60)), wgs84, utm_33n)
+  expect_equal(res$x, c(500000, 500000, 500000), tolerance = 1e-12)
+  expect_lt(abs(res$y[1]), 1e-6)
+  expect_equal(res$y[-1], expected_y, tolerance = 1e-10)
+})
+
+test_that("UTM coordinates transform back to the longitudes and latitudes they came from", {
+  there <- proj_coords(list(c(12, 16, 17.5), c(-33, 10, 71)), wgs84, utm_33n)
+  # Away from the meridian the easting moves off 500000 on the side of the point.
+  expect_identical(sign(there$x - 500000), c(-1, 1, 1))
+  back <- proj_coords(there, utm_33n, wgs84)
+  expect_equal(back$x, c(12, 16, 17.5), tolerance = 1e-10)
+  expect_equal(back$y, c(-33, 10, 71), tolerance = 1e-10)
+})
+
+test_that("the results keep the attributes of their inputs", {
+  lon <- c(west = 0, east = 180)
+  lat <- matrix(c(0, 50), nrow = 1)
+  res <- proj_coords(list(lon, lat), wgs84, web_mercator)
+  expect_identical(names(res$x), c("west", "east"))
+  expect_identical(dim(res$y), c(1L, 2L))
+  expect_equal(unname(res$x), mercator_x(c(0, 180)), tolerance = 1e-12)
+  expect_equal(as.vector(res$y), mercator_y(c(0, 50)), tolerance = 1e-12)
+  expect_identical(attributes(res), list(names = c("x", "y")))
+})
+
+test_that("the vectors passed in are left untouched", {
+  lon <- c(0, 180, 10)
+  lat <- c(0, 0, 50)
+  coords <- list(lon, lat)
+  proj_coords(coords, wgs84, web_mercator)
+  expect_identical(lon, c(0, 180, 10))
+  expect_identical(lat, c(0, 0, 50))
+  expect_identical(coords, list(c(0, 180, 10), c(0, 0, 50)))
+
+  frame <- data.frame(lon = c(10, 20), lat = c(50, 60))
+  proj_coords(frame, wgs84, web_mercator)
+  expect_identical(frame, data.frame(lon = c(10, 20), lat = c(50, 60)))
+})
+
+test_that("a compact sequence is read like any other double vector", {
+  # Doubles beyond the integer range make a compact (ALTREP) sequence; a false
+  # easting of 1e10 m maps it onto small longitudes on the sphere.
+  x <- 1e10:(1e10 + 9)
+  expect_true(any(grepl("compact", capture.output(.Internal(inspect(x))))))
+  y <- rep(0, 10)
+  plate_carree <- "+proj=eqc +R=6371008.8 +x_0=10000000000"
+  res <- proj_coords(list(x, y), plate_carree, lonlat_sphere)
+  expect_equal(res$x, (0:9) / 6371008.8 * 180 / pi, tolerance = 1e-9)
+  expect_equal(res$y, y, tolerance = 1e-9)
+  expect_identical(x, 1e10 + 0:9)
+})
+
+test_that("a data frame is taken as a list and the result is a plain list", {
+  frame <- data.frame(lon = c(0, 10), lat = c(0, 50), label = c("a", "b"))
+  res <- proj_coords(frame, wgs84, web_mercator)
+  expect_identical(attributes(res), list(names = c("x", "y")))
+  expect_equal(res$x, mercator_x(c(0, 10)), tolerance = 1e-12)
+  expect_equal(res$y, mercator_y(c(0, 50)), tolerance = 1e-12)
+})
+
+test_that("elements are taken by position: names and further elements are ignored", {
+  expected_x <- mercator_x(c(0, 10))
+  expected_y <- mercator_y(c(0, 50))
+  swapped <- proj_coords(list(y = c(0, 10), x = c(0, 50)), wgs84, web_mercator)
+  expect_identical(names(swapped), c("x", "y"))
+  expect_equal(swapped$x, expected_x, tolerance = 1e-12)
+  expect_equal(swapped$y, expected_y, tolerance = 1e-12)
+
+  extra <- proj_coords(list(c(0, 10), c(0, 50), c(1, 2, 3), "z", NULL), wgs84,
+                       web_mercator)
+  expect_length(extra, 2)
+  expect_identical(names(extra), c("x", "y"))
+  expect_equal(extra$x, expected_x, tolerance = 1e-12)
+  expect_equal(extra$y, expected_y, tolerance = 1e-12)
+})
+
+test_that("the same vector as both elements gives two separate results", {
+  v <- c(0, 10, 40)
+  res <- proj_coords(list(v, v), wgs84, web_mercator)
+  expect_equal(res$x, mercator_x(c(0, 10, 40)), tolerance = 1e-12)
+  expect_equal(res$y, mercator_y(c(0, 10, 40)), tolerance = 1e-12)
+  expect_identical(v, c(0, 10, 40))
+})
+
+test_that("empty vectors give two empty results", {
+  res <- proj_coords(list(numeric(0), numeric(0)), wgs84, web_mercator)
+  expect_identical(res, list(x = numeric(0), y = numeric(0)))
+})
+
+test_that("elements that are not double vectors are refused, the first one first", {
+  cases <- list(
+    list("first integer", list(c(0L, 10L), c(0, 50)),
+         "Invalid input type, expected 'double' actual 'integer'"),
+    list("first logical", list(NA, c(0, 50)),
+         "Invalid input type, expected 'double' actual 'logical'"),
+    list("first NULL", list(NULL, c(0, 50)),
+         "Invalid input type, expected 'double' actual 'NULL'"),
+    list("second NULL", list(c(0, 10), NULL),
+         "Invalid input type, expected 'double' actual 'NULL'"),
+    list("second character", list(c(0, 10), c("0", "50")),
+         "Invalid input type, expected 'double' actual 'character'"),
+    list("second list", list(c(0, 10), list(0, 50)),
+         "Invalid input type, expected 'double' actual 'list'"),
+    list("both bad", list("0", NULL),
+         "Invalid input type, expected 'double' actual 'character'")
+  )
+  for (case in cases) {
+    expect_refused(proj_coords(case[[2]], wgs84, web_mercator), case[[3]],
+                   label = case[[1]])
+  }
+  # The element types are checked before PROJ is asked for a transformation.
+  expect_refused(proj_coords(list(1L, 1), bad_crs, web_mercator),
+                 "Invalid input type, expected 'double' actual 'integer'",
+                 label = "integer element with an unparseable CRS")
+})
+
+test_that("an unusable CRS raises the creation error, also for empty input", {
+  cases <- list(
+    list("bad source", list(c(0, 10), c(0, 50)), bad_crs, web_mercator),
+    list("bad target", list(c(0, 10), c(0, 50)), wgs84, bad_crs),
+    list("unparseable text", list(c(0, 10), c(0, 50)), "not a crs", wgs84),
+    list("bad source, empty input", list(numeric(0), numeric(0)), bad_crs, wgs84),
+    list("bad target, empty input", list(numeric(0), numeric(0)), wgs84, "not a crs")
+  )
+  for (case in cases) {
+    expect_creation_error(proj_coords(case[[2]], case[[3]], case[[4]]), label = case[[1]])
+  }
+})
+
+test_that("NaN and NA coordinates go to PROJ without an error", {
+  res <- proj_coords(list(c(0, NaN, NA, 10), c(0, 0, 50, NA)), wgs84, web_mercator)
+  expect_identical(names(res), c("x", "y"))
+  expect_type(res$x, "double")
+  expect_type(res$y, "double")
+  expect_length(res$x, 4)
+  expect_length(res$y, 4)
+  expect_equal(c(res$x[1], res$y[1]), c(0, 0), tolerance = 1e-9)
+})
+
+test_that("a point PROJ cannot transform leaves the call and the other points alone", {
+  # Latitude 90 has no Mercator northing.
+  res <- proj_coords(list(c(10, 20, -30), c(50, 90, -40)), wgs84, web_mercator)
+  expect_length(res$x, 3)
+  expect_length(res$y, 3)
+  expect_equal(res$x[c(1, 3)], mercator_x(c(10, -30)), tolerance = 1e-12)
+  expect_equal(res$y[c(1, 3)], mercator_y(c(50, -40)), tolerance = 1e-12)
+})
+
+test_that("x and y of different lengths raise no error and keep their lengths", {
+  res <- proj_coords(list(c(0, 10, 20), c(0, 50)), wgs84, web_mercator)
+  expect_identical(names(res), c("x", "y"))
+  expect_length(res$x, 3)
+  expect_length(res$y, 2)
+})
+
+test_that("a list with fewer than two elements is refused", {
+  message <- "coords must be a list whose first two elements are x and y"
+  cases <- list(
+    empty = list(),
+    only_x = list(c(0, 10)),
+    only_named_x = list(x = c(0, 10)),
+    empty_frame = data.frame()
+  )
+  for (name in names(cases)) {
+    expect_refused(proj_coords(cases[[name]], wgs84, web_mercator), message, label = name)
+  }
+  # The list is checked before PROJ is asked for a transformation.
+  expect_refused(proj_coords(list(0), bad_crs, web_mercator), message,
+                 label = "one element, unparseable CRS")
+})
