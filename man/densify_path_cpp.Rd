@@ -1,62 +1,150 @@
 \name{densify_path_cpp}
 \alias{densify_path_cpp}
 \title{Densify a polyline along great circles for a map projection}
+\description{
+Inserts points between the points of a line given in longitude and latitude so
+that, drawn with straight segments in \code{target_crs}, it follows the great
+circles between its points. The inserted points are great-circle midpoints, in
+source coordinates; the projection only decides where they are needed.
+}
 \usage{
 densify_path_cpp(x, y, source_crs, target_crs, tolerance, max_depth)
 }
 \arguments{
 \item{x, y}{Double vectors of equal length: longitude and latitude in degrees,
-longitude first, in \code{source_crs}. \code{NA} points are kept and break the
-line: a segment touching one gains no points.}
-\item{source_crs}{The CRS of \code{x} and \code{y}, as a single string in any
-form PROJ accepts (\code{"EPSG:4326"}, a PROJ string, WKT, ...). Its
-coordinates are read as longitude and latitude in degrees.}
+longitude first (also for \code{"EPSG:4326"}, whose official order is latitude
+first). Integer vectors are refused: use \code{as.double()}. Values are not
+checked: \code{NA}, \code{NaN} and out-of-range values go to PROJ as they are.}
+\item{source_crs}{The CRS of \code{x} and \code{y}: a single string in any form
+PROJ accepts (\code{"EPSG:4326"}, \code{"OGC:CRS84"}, a PROJ string, WKT,
+PROJJSON). It should be geographic: \code{x} and \code{y} are read as degrees on
+a sphere whatever this says, and that is not checked.}
 \item{target_crs}{The CRS in which the line will be drawn, as a single string.}
-\item{tolerance}{A single number: how far, in target-CRS units (metres for most
-projections), a straight chord may stray from the projected great circle; also
-read as metres on the sphere below which a piece is never split. Zero or
-negative values split every curved piece down to \code{max_depth}.}
+\item{tolerance}{A single number with two readings. In \code{target_crs} units
+(metres for most projections): how far a projected midpoint may lie from the
+straight chord between the projected ends, and half the chord length below
+which a piece of at most 30 degrees of arc is left alone. In metres on a sphere
+of radius 6371008.8 m: the distance between two ends below which a piece is
+never split. An integer is accepted.}
 \item{max_depth}{A single whole number: how many times a segment may be halved.
-A segment gains at most \code{2^max_depth - 1} points. Zero, negative or
-\code{NA} inserts nothing.}
+A segment gains at most \code{2^max_depth - 1} points. Zero, a negative number
+or \code{NA} inserts nothing. 16 is plenty for most maps; large values with a
+zero tolerance can exhaust memory.}
 }
 \value{
-A list with elements \code{"x"} and \code{"y"}: the input points, unchanged and
-in order, with the inserted great-circle points between them, all in source
-coordinates. The path is open: no segment joins the last point to the first.
-Inserted longitudes continue from the first point of their segment, so they may
-lie outside -180 to 180.
+A list with two double vectors, \code{x} and \code{y}: the input points,
+unchanged (bit for bit, \code{NA} included) and in input order, with the
+inserted points between them, all in source coordinates. The path is open: no
+segment joins the last point back to the first. The result has no other
+attributes, and carries none of the inputs'.
 }
 \details{
 Each segment between neighbouring points is split at its great-circle midpoint,
-recursively, until every piece is short enough on the sphere, or short or
-straight and evenly split in \code{target_crs}, or its midpoint cannot be
-projected, or the depth limit is reached. Pieces longer than 30 degrees of arc
-are always split while depth remains. A point that cannot be projected into
-\code{target_crs} is kept, and its segments gain no points.
+and each half again, until every piece
 
-Every call creates its own PROJ transformation, which takes a few milliseconds.
-To densify many lines, join them into one path with an \code{NA} point between
-neighbouring lines (the layout that \code{maps::map()} returns): the lines stay
-apart, and the transformation is created once.
+\itemize{
+\item has used up \code{max_depth}, or
+\item has its ends within \code{tolerance} metres of each other on the sphere,
+or
+\item spans at most 30 degrees of arc and its projected chord is at most twice
+\code{tolerance} long, or
+\item has a midpoint that cannot be projected into \code{target_crs}, or
+\item spans at most 30 degrees of arc, has its projected midpoint within
+\code{tolerance} of the projected chord, and that midpoint's foot falls in the
+middle 60 per cent of the chord (straight and evenly split).
+}
+
+A piece of more than 30 degrees of arc is therefore always split while depth
+remains. A point that cannot be projected into \code{target_crs} (for example
+one on the far side of an orthographic globe) is kept, and the segments
+touching it gain no points. Each input point is projected once.
+
+Segments follow the shorter way round: between longitudes 170 and -170 the
+inserted points lie between 170 and 190. Inserted longitudes continue from the
+segment's first point, so they may lie outside -180 to 180; the input points
+keep their own longitudes. Lines crossing the edge of an interrupted or
+world-wide projection are not cut: next to the edge, such a segment is split
+again and again (until the pieces are within \code{tolerance} on the sphere or
+\code{max_depth} is used up), and the line still jumps across the map.
+
+Unusual tolerances: zero splits every curved piece down to \code{max_depth} and
+a straight, evenly split one not at all; a negative tolerance acts like its
+absolute value in \code{target_crs} but never stops a piece on the sphere;
+\code{NaN} splits only pieces whose midpoint falls outside the middle 60 per
+cent of the chord, or that span more than 30 degrees; \code{Inf} splits only
+pieces of more than 30 degrees.
+
+\subsection{Many lines at once}{
+Every call creates its own PROJ transformation and releases it at the end,
+which takes a few milliseconds (about 3 ms on the machine where this page was
+written). To densify many lines, join them into one path with an \code{NA}
+point between neighbouring lines (the layout that \code{maps::map()} and
+\code{graphics::lines()} use) and make one call: a segment touching the
+\code{NA} point gains no points, so the lines stay apart, and the result holds
+exactly the points that one call per line would give, joined with the same
+\code{NA} separators. Split the result at its \code{NA}s to get the lines back.
+
+This relies on PROJ failing to project the \code{NA} point. Most projections do,
+but a few return a finite position for \code{NaN} (for example the polar
+Lambert azimuthal equal-area projection \code{"+proj=laea +lat_0=90"}, which
+puts it at the pole). Then the segments next to each separator gain up to
+\code{max_depth} points that are \code{NaN}: the lines still stay apart, but a
+separator becomes a run of \code{NaN} points. Check with
+\code{proj_coords(list(NA_real_, NA_real_), source_crs, target_crs)}.
+}
 }
 \section{Errors}{
-\code{"Error creating transform: ..."} when PROJ cannot use a CRS definition
-(raised before any point is read); \code{"x and y must have the same length
-(...)"}; and the argument type errors \code{"Invalid input type, expected
-'double' actual '...'"}, \code{"Expected string vector of length 1"},
-\code{"Expected single double value"} and \code{"Expected single integer
-value"}.
+Checked in this order, so the first that applies is reported. The arguments,
+last to first:
+\itemize{
+\item \code{"Expected single integer value"}: \code{max_depth} is not a single
+integer, a single whole double or \code{NA} (for example \code{2.5},
+\code{TRUE} or a vector of length 2);
+\item \code{"Expected single double value"}: \code{tolerance} is not a single
+number or \code{NA};
+\item \code{"Expected string vector of length 1"}: a CRS is not a single
+string;
+\item \code{"Invalid input type, expected 'double' actual 'integer'"} (or
+another actual type): \code{y} or \code{x} is not a double vector.
+}
+Then:
+\itemize{
+\item \code{"Error creating transform: "} followed by PROJ's description of the
+failure, when PROJ cannot build a transformation between the two CRSs (also for
+an empty \code{x}: the transformation is made before any point is read). PROJ
+also prints its own message on the standard error stream.
+\item \code{"x and y must have the same length (N and M)"}, with the two
+lengths.
+}
+Points that cannot be projected are not an error.
 }
 \examples{
-# London to Los Angeles, densified for a Robinson map at 10 km
-route <- densify_path_cpp(c(-0.45, -118.41), c(51.47, 33.94),
+# London Heathrow to Los Angeles, densified for a Robinson map at 10 km
+route <- densify_path_cpp(c(-0.4543, -118.4085), c(51.4700, 33.9416),
                           "EPSG:4326", "+proj=robin", 10000, 16L)
 length(route$x)
+# the great circle runs far north of the straight line on the map
+max(route$y)
 
-# Two lines in one call, kept apart by an NA point
-lines <- densify_path_cpp(c(0, 60, NA, -120, -60), c(10, 10, NA, -20, -20),
-                          "EPSG:4326", "+proj=robin", 10000, 16L)
-which(is.na(lines$x))
+# Across the antimeridian: inserted longitudes continue past 180
+pacific <- densify_path_cpp(c(150, -150), c(-40, -40), "EPSG:4326",
+                            "+proj=ortho +lat_0=-40 +lon_0=180", 1000, 16L)
+round(pacific$x, 2)
+
+# Many lines in one call, kept apart by NA points
+paths <- list(list(x = c(0, 60), y = c(10, 10)),
+              list(x = c(-120, -60, -10), y = c(-20, -20, -50)))
+joined_x <- unlist(lapply(paths, function(l) c(NA, l$x)))[-1]
+joined_y <- unlist(lapply(paths, function(l) c(NA, l$y)))[-1]
+dense <- densify_path_cpp(joined_x, joined_y, "EPSG:4326", "+proj=robin",
+                          10000, 16L)
+which(is.na(dense$x))
+line_id <- cumsum(is.na(dense$x))
+keep <- !is.na(dense$x)
+back <- split(data.frame(x = dense$x, y = dense$y)[keep, ], line_id[keep])
+vapply(back, nrow, integer(1))
 }
-\seealso{\code{\link{densify_mesh_cpp}}, \code{\link{proj_coords}}}
+\seealso{
+\code{\link{densify_mesh_cpp}} for meshes with shared edges,
+\code{\link{proj_coords}} to project the result.
+}
