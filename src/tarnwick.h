@@ -83,7 +83,7 @@ struct Resampler {
 
     const std::size_t old_count = out.size();
     split(start, far, max_depth, out);
-    if (!reversed) return;
+    if (!reversed || out.size() == old_count) return;
 
     std::reverse(out.begin() + old_count, out.end());
     // far.x is a's longitude brought next to b; move the points back to a's frame.
@@ -93,10 +93,14 @@ struct Resampler {
     }
   }
 
-  // Recursive step: appends the midpoints that the piece a-b needs, in order.
+  // Recursive step: appends the midpoints that the piece a-b needs, in order: the
+  // first half's, the midpoint, the second half's.
   void split(const Vertex& a, const Vertex& b, int depth, std::vector<Vertex>& out) const {
-    if (depth <= 0) return;  // depth used up
+    split_nested(a, b, depth, out, kNativeNesting);
+  }
 
+  // Decides whether the piece a-b is split; if so, m receives its midpoint.
+  bool needs_split(const Vertex& a, const Vertex& b, Vertex& m) const {
     const double phi_a = a.y * kDegToRad;
     const double phi_b = b.y * kDegToRad;
     const double dlambda = (b.x - a.x) * kDegToRad;
@@ -105,13 +109,13 @@ struct Resampler {
     const double sin_dl = std::sin(dlambda), cos_dl = std::cos(dlambda);
 
     const double c = ((cos_a * cos_b) * cos_dl) + (sin_a * sin_b);
-    if (c >= cos_tolerance) return;  // ends within the tolerance on the sphere
+    if (c >= cos_tolerance) return false;  // ends within the tolerance on the sphere
 
     const bool long_piece = c < kCosLongPiece;
     const double dx = b.px - a.px;
     const double dy = b.py - a.py;
     const double d2 = (dx * dx) + (dy * dy);
-    if (!long_piece && (4.0 * tolerance_sq) >= d2) return;  // chord within 2 tolerances
+    if (!long_piece && (4.0 * tolerance_sq) >= d2) return false;  // chord within 2 tolerances
 
     const double bx = cos_b * cos_dl;
     const double by = cos_b * sin_dl;
@@ -125,24 +129,66 @@ struct Resampler {
       lon = mean + wrap_longitude(((std::atan2(by, sx) * kRadToDeg) + a.x) - mean);
     }
 
-    const Vertex m = make_vertex(*transform, lon, lat);
-    if (!m.ok) return;  // the midpoint cannot be projected
+    m = make_vertex(*transform, lon, lat);
+    if (!m.ok) return false;  // the midpoint cannot be projected
+    if (long_piece) return true;
 
-    if (!long_piece) {
-      if (!(d2 > 0)) return;
-      const double mx = m.px - a.px;
-      const double my = m.py - a.py;
-      const double e = (dx * my) - (dy * mx);
-      const double dev2 = (e * e) / d2;
-      if (!(dev2 > tolerance_sq)) {  // straight enough: is it also evenly split?
-        const double t = ((dx * mx) + (dy * my)) / d2;
-        if (!(t < kEvenLow || t > kEvenHigh)) return;
-      }
+    if (!(d2 > 0)) return false;
+    const double mx = m.px - a.px;
+    const double my = m.py - a.py;
+    const double e = (dx * my) - (dy * mx);
+    const double dev2 = (e * e) / d2;
+    if (dev2 > tolerance_sq) return true;  // the projected midpoint strays from the chord
+    const double t = ((dx * mx) + (dy * my)) / d2;
+    return t < kEvenLow || t > kEvenHigh;  // straight, but not evenly split
+  }
+
+ private:
+  // Usual depths nest a few dozen levels at most; a degenerate piece (ends a few
+  // ulps apart, whose midpoint rounds onto an end) is split again at every level,
+  // as deep as the depth allows, which would overflow the C stack.
+  static constexpr int kNativeNesting = 128;
+
+  void split_nested(const Vertex& a, const Vertex& b, int depth, std::vector<Vertex>& out,
+                    int nesting) const {
+    if (depth <= 0) return;  // depth used up
+    Vertex m;
+    if (!needs_split(a, b, m)) return;
+    if (nesting == 0) {
+      split_on_heap(a, m, b, depth - 1, out);
+      return;
     }
-
-    split(a, m, depth - 1, out);
+    split_nested(a, m, depth - 1, out, nesting - 1);
     out.push_back(m);
-    split(m, b, depth - 1, out);
+    split_nested(m, b, depth - 1, out, nesting - 1);
+  }
+
+  // The same subdivision of the two halves a-m and m-b, with the pending pieces
+  // on the heap instead of the C stack.
+  void split_on_heap(const Vertex& a, const Vertex& m, const Vertex& b, int depth,
+                     std::vector<Vertex>& out) const {
+    // after_point: the piece's first end is a midpoint, appended just before the
+    // piece itself is treated.
+    struct Piece {
+      Vertex a;
+      Vertex b;
+      int depth;
+      bool after_point;
+    };
+    std::vector<Piece> pending;
+    pending.push_back(Piece{m, b, depth, true});
+    pending.push_back(Piece{a, m, depth, false});
+    while (!pending.empty()) {
+      const Piece piece = pending.back();
+      pending.pop_back();
+      if (piece.after_point) out.push_back(piece.a);
+      if (piece.depth <= 0) continue;
+      Vertex mid;
+      if (!needs_split(piece.a, piece.b, mid)) continue;
+      // The second half goes first, so that the first half is treated before it.
+      pending.push_back(Piece{mid, piece.b, piece.depth - 1, true});
+      pending.push_back(Piece{piece.a, mid, piece.depth - 1, false});
+    }
   }
 };
 
