@@ -334,3 +334,23 @@ test_that("the package's own errors carry no call", {
       silent = TRUE)
   expect_null(call_seen)
 })
+
+test_that("a whole max_depth beyond the int range saturates instead of overflowing", {
+  # (0,0)-(90,0) into Robinson at 100 km: long pieces are split, so a deep limit
+  # and a depth of zero give different results.
+  densify <- function(depth) {
+    densify_path_cpp(c(0, 90), c(0, 0), "EPSG:4326", "+proj=robin", 1e5, depth)
+  }
+  deepest <- densify(.Machine$integer.max)
+  none <- densify(0L)
+  expect_gt(length(deepest$x), length(none$x))
+  cases <- list(
+    list(depth = Inf, like = deepest), list(depth = 1e10, like = deepest),
+    list(depth = 2^31, like = deepest),
+    list(depth = -Inf, like = none), list(depth = -1e10, like = none),
+    list(depth = -2^31 - 1, like = none)
+  )
+  for (case in cases) {
+    expect_identical(densify(case$depth), case$like, label = format(case$depth))
+  }
+})
