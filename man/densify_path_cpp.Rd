@@ -28,8 +28,9 @@ of radius 6371008.8 m: the distance between two ends below which a piece is
 never split. An integer is accepted.}
 \item{max_depth}{A single whole number: how many times a segment may be halved.
 A segment gains at most \code{2^max_depth - 1} points. Zero, a negative number
-or \code{NA} inserts nothing. 16 is plenty for most maps; large values with a
-zero tolerance can exhaust memory.}
+or \code{NA} inserts nothing. A whole number beyond R's integer range (such as
+\code{Inf}) counts as the largest or smallest integer. 16 is plenty for most
+maps; large values with a zero tolerance can exhaust memory.}
 }
 \value{
 A list with two double vectors, \code{x} and \code{y}: the input points,
