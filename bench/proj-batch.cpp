@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "points-file.h"
+
 namespace {
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -38,15 +40,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s POINTS SOURCE TARGET REPS\n", argv[0]);
     return 2;
   }
-  std::FILE* file = std::fopen(argv[1], "rb");
-  if (file == nullptr) return 2;
-  std::vector<double> data;
-  double buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, sizeof(double), 4096, file)) > 0) {
-    data.insert(data.end(), buffer, buffer + got);
-  }
-  std::fclose(file);
+  std::vector<double> data = read_points_file(argv[1]);
+  if (data.empty()) return 2;
   const std::size_t n = data.size() / 2;
   const int reps = std::atoi(argv[4]);
 
