@@ -10,3 +10,14 @@ eqc_sphere <- "+proj=eqc +R=6371008.8 +over"
 
 # A definition PROJ cannot parse.
 bad_crs <- "+proj=bogus"
+
+# Runs call() and expects the creation error: PROJ's own text after the prefix,
+# and no call attached.
+expect_creation_error <- function(call, label) {
+  err <- tryCatch(call(), error = function(e) e)
+  expect_s3_class(err, "error")
+  msg <- conditionMessage(err)
+  expect_true(startsWith(msg, "Error creating transform: "), label = label)
+  expect_gt(nchar(msg), nchar("Error creating transform: "), label = label)
+  expect_null(conditionCall(err), label = label)
+}

@@ -379,13 +379,9 @@ test_that("a CRS that PROJ cannot use is reported before the points are looked a
     # Parsing failures are slow to report; one input is enough for the last case.
     for (input in if (case[[3]] == "not a crs") inputs[1] else inputs) {
       label <- paste(case[[1]], input[[1]], sep = ", ")
-      err <- tryCatch(densify_path_cpp(input[[2]], input[[3]], case[[2]], case[[3]], 1000, 5L),
-                      error = function(e) e)
-      expect_s3_class(err, "error")
-      msg <- conditionMessage(err)
-      expect_true(startsWith(msg, "Error creating transform: "), label = label)
-      expect_gt(nchar(msg), nchar("Error creating transform: "), label = label)
-      expect_null(conditionCall(err), label = label)
+      expect_creation_error(function() {
+        densify_path_cpp(input[[2]], input[[3]], case[[2]], case[[3]], 1000, 5L)
+      }, label)
     }
   }
 })

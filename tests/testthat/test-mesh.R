@@ -267,14 +267,10 @@ test_that("a CRS that PROJ cannot use is reported before the input is looked at"
     # Parsing failures are slow to report; one input is enough for the last case.
     for (input in if (crs[[3]] == "not a crs") inputs[1] else inputs) {
       label <- paste(crs[[1]], input[[1]], sep = ", ")
-      err <- tryCatch(densify_mesh_cpp(input[[2]], input[[3]], input[[4]], input[[5]],
-                                       crs[[2]], crs[[3]], 1000, 3L),
-                      error = function(e) e)
-      expect_s3_class(err, "error")
-      msg <- conditionMessage(err)
-      expect_true(startsWith(msg, "Error creating transform: "), label = label)
-      expect_gt(nchar(msg), nchar("Error creating transform: "), label = label)
-      expect_null(conditionCall(err), label = label)
+      expect_creation_error(function() {
+        densify_mesh_cpp(input[[2]], input[[3]], input[[4]], input[[5]], crs[[2]], crs[[3]],
+                         1000, 3L)
+      }, label)
     }
   }
 })
