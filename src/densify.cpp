@@ -1,4 +1,5 @@
 #include "cpp11.hpp"
+#include "arguments.h"
 #include "tarnwick.h"
 #include "transformation.h"
 
@@ -83,12 +84,10 @@ struct EdgeRecord {
   int count;  // number of inserted points
 };
 
-}  // namespace
-
-[[cpp11::register]]
-cpp11::r_vector<SEXP> densify_path_cpp(cpp11::r_vector<double> x, cpp11::r_vector<double> y,
-                                       std::string source_crs, std::string target_crs,
-                                       double tolerance, int max_depth) {
+cpp11::r_vector<SEXP> densify_path(const cpp11::r_vector<double>& x,
+                                   const cpp11::r_vector<double>& y,
+                                   const std::string& source_crs, const std::string& target_crs,
+                                   double tolerance, int max_depth) {
   ProjTransform transform(source_crs, target_crs);
   check_same_length(x, y, "x", "y");
   const tarnwick::Resampler resampler(&transform, tolerance, max_depth);
@@ -123,11 +122,11 @@ cpp11::r_vector<SEXP> densify_path_cpp(cpp11::r_vector<double> x, cpp11::r_vecto
   return cpp11::r_vector<SEXP>(out);
 }
 
-[[cpp11::register]]
-cpp11::r_vector<SEXP> densify_mesh_cpp(cpp11::r_vector<double> x, cpp11::r_vector<double> y,
-                                       cpp11::r_vector<int> s0, cpp11::r_vector<int> s1,
-                                       std::string source_crs, std::string target_crs,
-                                       double tolerance, int max_depth) {
+cpp11::r_vector<SEXP> densify_mesh(const cpp11::r_vector<double>& x,
+                                   const cpp11::r_vector<double>& y,
+                                   const cpp11::r_vector<int>& s0, const cpp11::r_vector<int>& s1,
+                                   const std::string& source_crs, const std::string& target_crs,
+                                   double tolerance, int max_depth) {
   ProjTransform transform(source_crs, target_crs);
   check_same_length(x, y, "x", "y");
   check_same_length(s0, s1, "s0", "s1");
@@ -206,4 +205,37 @@ cpp11::r_vector<SEXP> densify_mesh_cpp(cpp11::r_vector<double> x, cpp11::r_vecto
                              "s1"_nm = SEXP(as_r_vector(s1_out)),
                              "parent"_nm = SEXP(as_r_vector(parent))});
   return cpp11::r_vector<SEXP>(out);
+}
+
+}  // namespace
+
+// The routines take their arguments as R objects and convert them one statement
+// at a time, last argument first, so that the first failed conversion, which is
+// the error R reports, is the same with every compiler: within the argument list
+// of one call C++ leaves the order of evaluation unspecified.
+
+[[cpp11::register]]
+cpp11::r_vector<SEXP> densify_path_cpp(SEXP x, SEXP y, SEXP source_crs, SEXP target_crs,
+                                       SEXP tolerance, SEXP max_depth) {
+  const int depth = cpp11::as_cpp<int>(max_depth);
+  const double tol = cpp11::as_cpp<double>(tolerance);
+  const std::string target = cpp11::as_cpp<std::string>(target_crs);
+  const std::string source = cpp11::as_cpp<std::string>(source_crs);
+  const auto y_values = cpp11::as_cpp<cpp11::r_vector<double>>(y);
+  const auto x_values = cpp11::as_cpp<cpp11::r_vector<double>>(x);
+  return densify_path(x_values, y_values, source, target, tol, depth);
+}
+
+[[cpp11::register]]
+cpp11::r_vector<SEXP> densify_mesh_cpp(SEXP x, SEXP y, SEXP s0, SEXP s1, SEXP source_crs,
+                                       SEXP target_crs, SEXP tolerance, SEXP max_depth) {
+  const int depth = cpp11::as_cpp<int>(max_depth);
+  const double tol = cpp11::as_cpp<double>(tolerance);
+  const std::string target = cpp11::as_cpp<std::string>(target_crs);
+  const std::string source = cpp11::as_cpp<std::string>(source_crs);
+  const auto s1_values = cpp11::as_cpp<cpp11::r_vector<int>>(s1);
+  const auto s0_values = cpp11::as_cpp<cpp11::r_vector<int>>(s0);
+  const auto y_values = cpp11::as_cpp<cpp11::r_vector<double>>(y);
+  const auto x_values = cpp11::as_cpp<cpp11::r_vector<double>>(x);
+  return densify_mesh(x_values, y_values, s0_values, s1_values, source, target, tol, depth);
 }

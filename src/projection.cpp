@@ -1,4 +1,5 @@
 #include "cpp11.hpp"
+#include "arguments.h"
 #include "transformation.h"
 
 #include <stdexcept>
@@ -32,9 +33,11 @@ std::string proj_version_cpp() {
   return std::string(release);
 }
 
-[[cpp11::register]]
-cpp11::r_vector<SEXP> proj_coords(cpp11::r_vector<SEXP> coords, std::string source_crs,
-                                  std::string target_crs) {
+namespace {
+
+cpp11::r_vector<SEXP> transform_coords(const cpp11::r_vector<SEXP>& coords,
+                                       const std::string& source_crs,
+                                       const std::string& target_crs) {
   // Never read a list past its end: a caller that forgot y gets an error.
   if (coords.size() < 2) {
     cpp11::stop("coords must be a list whose first two elements are x and y");
@@ -58,4 +61,15 @@ cpp11::r_vector<SEXP> proj_coords(cpp11::r_vector<SEXP> coords, std::string sour
   using namespace cpp11::literals;
   cpp11::writable::list out({"x"_nm = SEXP(x_out), "y"_nm = SEXP(y_out)});
   return cpp11::r_vector<SEXP>(out);
+}
+
+}  // namespace
+
+// Converted last argument first, one statement at a time (see densify.cpp).
+[[cpp11::register]]
+cpp11::r_vector<SEXP> proj_coords(SEXP coords, SEXP source_crs, SEXP target_crs) {
+  const std::string target = cpp11::as_cpp<std::string>(target_crs);
+  const std::string source = cpp11::as_cpp<std::string>(source_crs);
+  const auto coords_list = cpp11::as_cpp<cpp11::r_vector<SEXP>>(coords);
+  return transform_coords(coords_list, source, target);
 }

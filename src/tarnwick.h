@@ -7,6 +7,19 @@
 #include <cstddef>
 #include <vector>
 
+// The subdivision's decisions compare rounded sums of products. A fused
+// multiply-add rounds once where the written order rounds twice and can tip a
+// comparison, so the same input would be split differently by another compiler
+// or CPU. Contraction is switched off from here to the end of every translation
+// unit that includes this header, so that the core is compiled without it
+// wherever it is inlined. (GCC would contract across statements even under
+// -std=c++11; clang contracts within an expression by default.)
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 namespace tarnwick {
 
 // One point: source position, its image in the target CRS, and whether that image

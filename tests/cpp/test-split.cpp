@@ -39,16 +39,6 @@ std::vector<Vertex> subdivision(double lon1, double lat1, double lon2, double la
   return pts;
 }
 
-// The cosine of the central angle, with the formula and order of operations of
-// the split, on values that the optimiser cannot see.
-double central_cos(const Vertex& a, const Vertex& b) {
-  const double d2r = 0.017453292519943295;
-  const double pa = opaque(a.y) * d2r;
-  const double pb = opaque(b.y) * d2r;
-  const double dl = (opaque(b.x) - opaque(a.x)) * d2r;
-  return ((std::cos(pa) * std::cos(pb)) * std::cos(dl)) + (std::sin(pa) * std::sin(pb));
-}
-
 }  // namespace
 
 TEST_CASE("split: a depth of zero or below appends nothing and projects nothing") {
@@ -309,10 +299,16 @@ TEST_CASE("split: points already in out are kept and the new ones follow") {
 // Boundaries: each test at exact equality, against a control one unit in the last
 // place to the other side.
 
+// Cosines of central angles below are literals, worked out in the written order
+// with one rounding per operation (R's arithmetic, glibc's sin and cos): computed
+// here they would go through the same compiled arithmetic as the code under test,
+// and a fused multiply-add would move both sides alike.
+
 TEST_CASE("split boundary: c equal to cos_tolerance stops") {
-  const Vertex a = vertex(opaque(0.0), opaque(0.0), 0, 0);
-  const Vertex b = vertex(opaque(1.0), opaque(0.5), 10, 0);
-  const double c = central_cos(a, b);
+  // Ends (0, 0) and (1, 0.5): c = 0.99980962401986428.
+  const double c = 0x1.ffe70c0ac8621p-1;
+  const Vertex a = vertex(0.0, 0.0, 0, 0);
+  const Vertex b = vertex(1.0, 0.5, 10, 0);
   const double settings[] = {c, std::nextafter(c, 2.0)};
   const std::size_t points[] = {0, 1};
   for (int i = 0; i < 2; ++i) {
@@ -326,26 +322,10 @@ TEST_CASE("split boundary: c equal to cos_tolerance stops") {
 }
 
 TEST_CASE("split boundary: c equal to the long-piece limit is not long") {
-  const double limit = 0.8660254037844387;
-  const Vertex a = linear(opaque(0.0), opaque(0.0));
-  // Walk up through the doubles near 30 degrees of longitude on the equator.
-  double at_limit = nan(), beyond = nan();
-  double x = 30.0;
-  for (int i = 0; i < 400; ++i) x = std::nextafter(x, 0.0);
-  for (int i = 0; i < 800; ++i) {
-    x = std::nextafter(x, 31.0);
-    const double c = central_cos(a, linear(x, 0.0));
-    if (c == limit && std::isnan(at_limit)) at_limit = x;
-    if (c < limit && !std::isnan(at_limit)) {
-      beyond = x;
-      break;
-    }
-  }
-  CHECK(!std::isnan(at_limit));
-  CHECK(!std::isnan(beyond));
-  if (std::isnan(at_limit) || std::isnan(beyond)) return;
-
-  const double ends[] = {at_limit, beyond};
+  // On the equator from longitude 0: at 30 - 3 ulp c is the limit
+  // 0x1.bb67ae8584cabp-1 itself, at 30 + 1 ulp it is one ulp below.
+  const Vertex a = linear(0.0, 0.0);
+  const double ends[] = {0x1.dfffffffffffdp+4, 0x1.e000000000001p+4};
   const std::size_t points[] = {0, 1};
   for (int i = 0; i < 2; ++i) {
     SCOPE((i == 0 ? "c == limit" : "c just below limit"));
@@ -357,6 +337,19 @@ TEST_CASE("split boundary: c equal to the long-piece limit is not long") {
     CHECK_SIZE(split(r, a, linear(ends[i], 0.0), 1), points[i]);
     CHECK_EQ(t.calls, static_cast<int>(points[i]));  // a short chord stops before projecting
   }
+}
+
+TEST_CASE("split boundary: a piece whose cosine is one ulp below the limit is long") {
+  // Ends about 30 degrees apart at 26 degrees south, with c = 0.8660254037844386
+  // (0x1.bb67ae8584caap-1) in the written order. Rounded once by a fused
+  // multiply-add it reaches the limit, and the piece, whose chord is within twice
+  // the tolerance, would be left alone.
+  LinearTransform t;
+  const Resampler r(&t, 2e6, 1);
+  const Vertex a = linear(0.0, -0x1.a55d2fbb99458p+4);
+  const Vertex b = linear(0x1.0c91efdcb23f7p+5, -0x1.a55d2f9fe2179p+4);
+  CHECK_SIZE(split(r, a, b, 1), 1);
+  CHECK_EQ(t.calls, 1);
 }
 
 TEST_CASE("split boundary: a chord of exactly twice the tolerance stops") {

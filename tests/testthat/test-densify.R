@@ -146,6 +146,19 @@ test_that("unusual tolerances follow the comparison rules", {
   }
 })
 
+test_that("a piece one ulp short of the long-piece limit is split", {
+  # The cosine of this arc, in the written order with one rounding per operation,
+  # is 0x1.bb67ae8584caap-1 (0.8660254037844386), one ulp below the limit
+  # 0x1.bb67ae8584cabp-1: the piece is long and split once although its chord
+  # (about 3.7e6 m) is within twice the tolerance. A fused multiply-add rounds
+  # the cosine up to the limit and leaves the piece alone.
+  r <- densify_path_cpp(c(0, 0x1.0c91efdcb23f7p+5),
+                        c(-0x1.a55d2fbb99458p+4, -0x1.a55d2f9fe2179p+4),
+                        lonlat_sphere, eqc_sphere, 2e6, 1L)
+  expect_length(r$x, 3)
+  expect_length(r$y, 3)
+})
+
 test_that("the depth limit bounds the points of each segment", {
   # No depth left: nothing is inserted, however long or curved the segment.
   for (depth in list(0L, -1L, NA_integer_, NA, -.Machine$integer.max)) {

@@ -1,4 +1,5 @@
-// Included by the generated glue before the routines' argument conversions.
+// Conversions of the routines' R arguments. Included by every source file that
+// converts one, before its first conversion, so that all of them use the same.
 #pragma once
 
 #include <climits>
