@@ -13,14 +13,16 @@ densify_mesh_cpp(x, y, s0, s1, source_crs, target_crs, tolerance, max_depth)
 }
 \arguments{
 \item{x, y}{Double vectors of equal length: the mesh's points, longitude and
-latitude in degrees, longitude first. Points used by no edge are allowed.
-Values are not checked: \code{NA} and \code{NaN} go to PROJ as they are.}
+latitude in degrees, longitude first. Points used by no edge are allowed. A
+point with a coordinate that is not finite (\code{NA}, \code{NaN}, \code{Inf})
+is kept as given, and the edges touching it gain no points.}
 \item{s0, s1}{Integer vectors of equal length, one element per edge: the
 0-based indices of each edge's first and second point (0 stands for the first
 element of \code{x} and \code{y}). Double vectors are refused: use
 \code{as.integer()}, and subtract 1 from R's 1-based positions.}
 \item{source_crs, target_crs, tolerance, max_depth}{As for
-\code{\link{densify_path_cpp}}: the CRS definitions as single strings; the
+\code{\link{densify_path_cpp}}: the CRS definitions as single strings (not
+\code{NA}); the
 tolerance in \code{target_crs} units and in metres on the sphere; the depth
 limit, which allows at most \code{2^max_depth - 1} new points per edge.}
 }
@@ -54,7 +56,7 @@ An edge that touches a point which cannot be projected (for example one on the
 far side of an orthographic globe) gains no points and stays a single segment.
 An edge from a point to itself is kept as one segment. Each input point is
 projected once, whether or not an edge uses it; each distinct pair of end
-points is densified once per call.
+points is densified once per call. A long call can be interrupted as usual.
 }
 \section{Errors}{
 Checked in this order, so the first that applies is reported. The arguments,
@@ -65,6 +67,8 @@ actual 'double'"} or another actual type (\code{s1}, \code{s0}), \code{"Invalid
 input type, expected 'double' actual 'integer'"} or another actual type
 (\code{y}, \code{x}). Then:
 \itemize{
+\item \code{"Error creating transform: source_crs is missing (NA)"}, and the
+same for \code{target_crs};
 \item \code{"Error creating transform: "} followed by PROJ's description, when
 PROJ cannot build the transformation (also when there are no points or edges);
 \item \code{"x and y must have the same length (N and M)"};
@@ -76,6 +80,8 @@ negative, \code{NA}, or not below \code{length(x)}. Nothing is returned, even
 when earlier edges were valid.
 \item \code{"too many output points: at most 2147483647 are supported"}, when
 the inserted points would take the total past R's integer range.
+\item \code{"not enough memory for the densified output: a larger tolerance or a
+smaller max_depth gives fewer points"}.
 }
 }
 \examples{

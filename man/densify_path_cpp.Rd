@@ -13,13 +13,16 @@ densify_path_cpp(x, y, source_crs, target_crs, tolerance, max_depth)
 \arguments{
 \item{x, y}{Double vectors of equal length: longitude and latitude in degrees,
 longitude first (also for \code{"EPSG:4326"}, whose official order is latitude
-first). Integer vectors are refused: use \code{as.double()}. Values are not
-checked: \code{NA}, \code{NaN} and out-of-range values go to PROJ as they are.}
+first). Integer vectors are refused: use \code{as.double()}. A point with a
+coordinate that is not finite (\code{NA}, \code{NaN}, \code{Inf}) is kept as
+given, and the segments touching it gain no points. Out-of-range values are not
+checked: they go to PROJ as they are.}
 \item{source_crs}{The CRS of \code{x} and \code{y}: a single string in any form
 PROJ accepts (\code{"EPSG:4326"}, \code{"OGC:CRS84"}, a PROJ string, WKT,
 PROJJSON). It should be geographic: \code{x} and \code{y} are read as degrees on
-a sphere whatever this says, and that is not checked.}
-\item{target_crs}{The CRS in which the line will be drawn, as a single string.}
+a sphere whatever this says, and that is not checked. \code{NA} is refused.}
+\item{target_crs}{The CRS in which the line will be drawn, as a single string;
+\code{NA} is refused.}
 \item{tolerance}{A single number with two readings. In \code{target_crs} units
 (metres for most projections): how far a projected midpoint may lie from the
 straight chord between the projected ends, and half the chord length below
@@ -30,7 +33,8 @@ never split. An integer is accepted.}
 A segment gains at most \code{2^max_depth - 1} points. Zero, a negative number
 or \code{NA} inserts nothing. A whole number beyond R's integer range (such as
 \code{Inf}) counts as the largest or smallest integer. 16 is plenty for most
-maps; large values with a zero tolerance can exhaust memory.}
+maps; large values with a zero tolerance ask for more points than there is
+memory for.}
 }
 \value{
 A list with two double vectors, \code{x} and \code{y}: the input points,
@@ -60,6 +64,10 @@ remains. A point that cannot be projected into \code{target_crs} (for example
 one on the far side of an orthographic globe) is kept, and the segments
 touching it gain no points. Each input point is projected once.
 
+A long call (a large \code{max_depth} with a small tolerance, or many points)
+can be interrupted as usual (Ctrl-C, or Esc in the R GUI); it stops within a
+few milliseconds and releases everything it made.
+
 Segments follow the shorter way round: between longitudes 170 and -170 the
 inserted points lie between 170 and 190. Inserted longitudes continue from the
 segment's first point, so they may lie outside -180 to 180; the input points
@@ -83,15 +91,8 @@ point between neighbouring lines (the layout that \code{maps::map()} and
 \code{graphics::lines()} use) and make one call: a segment touching the
 \code{NA} point gains no points, so the lines stay apart, and the result holds
 exactly the points that one call per line would give, joined with the same
-\code{NA} separators. Split the result at its \code{NA}s to get the lines back.
-
-This relies on PROJ failing to project the \code{NA} point. Most projections do,
-but a few return a finite position for \code{NaN} (for example the polar
-Lambert azimuthal equal-area projection \code{"+proj=laea +lat_0=90"}, which
-puts it at the pole). Then the segments next to each separator gain up to
-\code{max_depth} points that are \code{NaN}: the lines still stay apart, but a
-separator becomes a run of \code{NaN} points. Check with
-\code{proj_coords(list(NA_real_, NA_real_), source_crs, target_crs)}.
+\code{NA} separators, in every projection. Split the result at its \code{NA}s
+to get the lines back.
 }
 }
 \section{Errors}{
@@ -110,12 +111,17 @@ another actual type): \code{y} or \code{x} is not a double vector.
 }
 Then:
 \itemize{
+\item \code{"Error creating transform: source_crs is missing (NA)"}, and the
+same for \code{target_crs}: a CRS is \code{NA}, as \code{sf::st_crs()} gives
+for a geometry without a CRS.
 \item \code{"Error creating transform: "} followed by PROJ's description of the
 failure, when PROJ cannot build a transformation between the two CRSs (also for
 an empty \code{x}: the transformation is made before any point is read). PROJ
 also prints its own message on the standard error stream.
 \item \code{"x and y must have the same length (N and M)"}, with the two
 lengths.
+\item \code{"not enough memory for the densified output: a larger tolerance or a
+smaller max_depth gives fewer points"}.
 }
 Points that cannot be projected are not an error.
 }

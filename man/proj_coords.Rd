@@ -18,7 +18,8 @@ official order is latitude first. Names and further elements are ignored:
 \code{list(y = a, x = b)} transforms \code{a} as x. Integer vectors are refused:
 use \code{as.double()}.}
 \item{source_crs, target_crs}{Single strings in any form PROJ accepts
-(\code{"EPSG:4326"}, a PROJ string, WKT, PROJJSON). Angles are in degrees.}
+(\code{"EPSG:4326"}, a PROJ string, WKT, PROJJSON), not \code{NA}. Angles are
+in degrees.}
 }
 \value{
 A list with two double vectors, \code{x} and \code{y}: transformed copies of
@@ -29,10 +30,7 @@ input's length and attributes (names, dimensions). The vectors in
 Points that PROJ cannot transform (outside the projection's domain, or
 \code{NA}) are not turned into \code{NA}: they hold whatever PROJ wrote there,
 often \code{Inf} or \code{NaN}, and some projections give a finite position even
-for \code{NaN}. Test with \code{is.finite()}. When x and y have different
-lengths nothing is refused: PROJ transforms as many points as the shorter
-vector holds (a vector of length one serves every point) and leaves the rest of
-the longer one as it was.
+for \code{NaN}. Test with \code{is.finite()}.
 }
 \section{Errors}{
 Checked in this order:
@@ -45,8 +43,12 @@ list has fewer than two elements;
 \item \code{"Invalid input type, expected 'double' actual 'integer'"} (or
 another actual type, \code{'NULL'} included): the first, then the second
 element is not a double vector;
+\item \code{"Error creating transform: source_crs is missing (NA)"}, and the
+same for \code{target_crs};
 \item \code{"Error creating transform: "} followed by PROJ's description, when
-PROJ cannot build the transformation (also for empty vectors).
+PROJ cannot build the transformation (also for empty vectors);
+\item \code{"x and y must have the same length (N and M)"}: the two vectors
+differ in length.
 }
 }
 \examples{

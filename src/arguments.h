@@ -1,13 +1,17 @@
-// Conversions of the routines' R arguments. Included by every source file that
-// converts one, before its first conversion, so that all of them use the same.
+// Conversions and checks of the routines' R arguments. Included by every source
+// file that converts one, before its first conversion, so that all of them use
+// the same.
 #pragma once
 
 #include <climits>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "cpp11/R.hpp"
 #include "cpp11/as.hpp"
+#include "cpp11/protect.hpp"
+#include "cpp11/r_vector.hpp"
 
 namespace cpp11 {
 
@@ -35,3 +39,26 @@ inline int as_cpp<int>(SEXP from) {
 }
 
 }  // namespace cpp11
+
+// A CRS argument. R's missing string converts to the text "NA", which PROJ
+// would read as the name of some unrelated CRS; `missing` tells it apart.
+struct CrsArgument {
+  std::string definition;
+  bool missing;
+};
+
+inline CrsArgument as_crs_argument(SEXP from) {
+  std::string definition = cpp11::as_cpp<std::string>(from);
+  // The conversion has made sure that `from` is one string.
+  return CrsArgument{std::move(definition), STRING_ELT(from, 0) == NA_STRING};
+}
+
+// Refused rather than read past the end of the shorter vector.
+template <typename T>
+void check_same_length(const cpp11::r_vector<T>& a, const cpp11::r_vector<T>& b,
+                       const char* a_name, const char* b_name) {
+  if (a.size() != b.size()) {
+    cpp11::stop("%s and %s must have the same length (%.0f and %.0f)", a_name, b_name,
+                static_cast<double>(a.size()), static_cast<double>(b.size()));
+  }
+}

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,15 +16,37 @@ using tarnwick::Vertex;
 
 namespace {
 
+// Asks R whether the user has interrupted, once every kInterval steps of the
+// call's work. cpp11 runs the check under unwind protection: an interrupt unwinds
+// the call's frames, releasing the transformation and every buffer, before R
+// handles it.
+class InterruptCheck {
+ public:
+  void step() {
+    if (++steps_ == kInterval) {
+      steps_ = 0;
+      cpp11::check_user_interrupt();
+    }
+  }
+
+ private:
+  static constexpr unsigned kInterval = 1024;  // about a millisecond of projections
+  unsigned steps_ = 0;
+};
+
 class ProjTransform : public tarnwick::Transform {
  public:
-  ProjTransform(const std::string& source_crs, const std::string& target_crs)
-      : pj(create_transformation(source_crs, target_crs)) {}
+  // Each projection counts as a step of `interrupts`: the subdivision reaches R
+  // only through its projections.
+  ProjTransform(const CrsArgument& source_crs, const CrsArgument& target_crs,
+                InterruptCheck& interrupts)
+      : pj(create_transformation(source_crs, target_crs)), interrupts(interrupts) {}
   ProjTransform(const ProjTransform&) = delete;
   ProjTransform& operator=(const ProjTransform&) = delete;
   ~ProjTransform() override { proj_destroy(pj); }
 
   bool forward(double x, double y, double& px, double& py) override {
+    interrupts.step();
     PJ_COORD coord;
     coord.v[0] = x;
     coord.v[1] = y;
@@ -37,25 +60,70 @@ class ProjTransform : public tarnwick::Transform {
 
  private:
   PJ* pj;
+  InterruptCheck& interrupts;
 };
 
-// Refused rather than read past the end of the shorter vector.
-template <typename T>
-void check_same_length(const cpp11::r_vector<T>& a, const cpp11::r_vector<T>& b,
-                       const char* a_name, const char* b_name) {
-  if (a.size() != b.size()) {
-    cpp11::stop("%s and %s must have the same length (%.0f and %.0f)", a_name, b_name,
-                static_cast<double>(a.size()), static_cast<double>(b.size()));
-  }
+inline const double* elements(SEXP v, double*) { return REAL(v); }
+inline const int* elements(SEXP v, int*) { return INTEGER(v); }
+inline R_xlen_t read_region(SEXP v, R_xlen_t from, R_xlen_t n, double* buffer) {
+  return REAL_GET_REGION(v, from, n, buffer);
 }
+inline R_xlen_t read_region(SEXP v, R_xlen_t from, R_xlen_t n, int* buffer) {
+  return INTEGER_GET_REGION(v, from, n, buffer);
+}
+
+// Elements of an ALTREP input read at a time.
+constexpr R_xlen_t kInputRegion = 4096;
+
+// Reads an input vector's elements in increasing order of index. The elements of
+// an ALTREP vector come from R code (a lazily loaded or file-backed source, say)
+// that may raise an R error: they are read a region at a time under unwind
+// protection, so that such an error unwinds this call's frames before it reaches R.
+template <typename T>
+class InputReader {
+ public:
+  explicit InputReader(const cpp11::r_vector<T>& v)
+      : v_(v.data()),
+        size_(v.size()),
+        data_(ALTREP(v_) ? nullptr : elements(v_, static_cast<T*>(nullptr))) {}
+
+  T operator[](R_xlen_t i) {
+    if (data_ != nullptr) return data_[i];
+    if (i < start_ || i >= start_ + static_cast<R_xlen_t>(buffer_.size())) fill(i);
+    return buffer_[i - start_];
+  }
+
+ private:
+  void fill(R_xlen_t from) {
+    buffer_.resize(static_cast<std::size_t>(std::min(kInputRegion, size_ - from)));
+    cpp11::unwind_protect([&] {
+      read_region(v_, from, static_cast<R_xlen_t>(buffer_.size()), buffer_.data());
+    });
+    start_ = from;
+  }
+
+  SEXP v_;
+  R_xlen_t size_;
+  const T* data_;
+  std::vector<T> buffer_;
+  R_xlen_t start_ = 0;
+};
 
 std::vector<Vertex> project_points(tarnwick::Transform& transform,
                                    const cpp11::r_vector<double>& x,
                                    const cpp11::r_vector<double>& y) {
   const R_xlen_t n = x.size();
-  std::vector<Vertex> vertices(static_cast<std::size_t>(n));
+  std::vector<Vertex> vertices;
+  // Sized once, but not filled with zeros first: the memory is touched as the
+  // points are projected, between the checks for an interrupt.
+  vertices.reserve(static_cast<std::size_t>(n));
+  InputReader<double> x_in(x);
+  InputReader<double> y_in(y);
   for (R_xlen_t i = 0; i < n; ++i) {
-    vertices[i] = tarnwick::make_vertex(transform, x[i], y[i]);
+    // Two statements: the order in which x and y are read is fixed.
+    const double xi = x_in[i];
+    const double yi = y_in[i];
+    vertices.push_back(tarnwick::make_vertex(transform, xi, yi));
   }
   return vertices;
 }
@@ -86,9 +154,10 @@ struct EdgeRecord {
 
 cpp11::r_vector<SEXP> densify_path(const cpp11::r_vector<double>& x,
                                    const cpp11::r_vector<double>& y,
-                                   const std::string& source_crs, const std::string& target_crs,
+                                   const CrsArgument& source_crs, const CrsArgument& target_crs,
                                    double tolerance, int max_depth) {
-  ProjTransform transform(source_crs, target_crs);
+  InterruptCheck interrupts;
+  ProjTransform transform(source_crs, target_crs, interrupts);
   check_same_length(x, y, "x", "y");
   const tarnwick::Resampler resampler(&transform, tolerance, max_depth);
   const std::vector<Vertex> vertices = project_points(transform, x, y);
@@ -102,6 +171,7 @@ cpp11::r_vector<SEXP> densify_path(const cpp11::r_vector<double>& x,
   }
   std::vector<Vertex> inserted;
   for (std::size_t i = 0; i + 1 < n; ++i) {
+    interrupts.step();
     x_out.push_back(vertices[i].x);
     y_out.push_back(vertices[i].y);
     inserted.clear();
@@ -125,9 +195,10 @@ cpp11::r_vector<SEXP> densify_path(const cpp11::r_vector<double>& x,
 cpp11::r_vector<SEXP> densify_mesh(const cpp11::r_vector<double>& x,
                                    const cpp11::r_vector<double>& y,
                                    const cpp11::r_vector<int>& s0, const cpp11::r_vector<int>& s1,
-                                   const std::string& source_crs, const std::string& target_crs,
+                                   const CrsArgument& source_crs, const CrsArgument& target_crs,
                                    double tolerance, int max_depth) {
-  ProjTransform transform(source_crs, target_crs);
+  InterruptCheck interrupts;
+  ProjTransform transform(source_crs, target_crs, interrupts);
   check_same_length(x, y, "x", "y");
   check_same_length(s0, s1, "s0", "s1");
   // Point and edge indices travel as R integers.
@@ -157,9 +228,12 @@ cpp11::r_vector<SEXP> densify_mesh(const cpp11::r_vector<double>& x,
   std::vector<Vertex> inserted;
   std::unordered_map<std::int64_t, EdgeRecord> edge_cache;
 
+  InputReader<int> s0_in(s0);
+  InputReader<int> s1_in(s1);
   for (int k = 0; k < m; ++k) {
-    const int i = s0[k];
-    const int j = s1[k];
+    interrupts.step();
+    const int i = s0_in[k];
+    const int j = s1_in[k];
     // R's integer NA is the most negative int and fails here too.
     if (i < 0 || j < 0 || std::max(i, j) >= n) cpp11::stop("edge index out of range");
 
@@ -187,6 +261,7 @@ cpp11::r_vector<SEXP> densify_mesh(const cpp11::r_vector<double>& x,
     // Walk from i through the pair's points to j, backwards if the pair ran j to i.
     int prev = i;
     for (int c = 0; c < record.count; ++c) {
+      interrupts.step();
       const int point = record.from == i ? record.start + c : record.start + record.count - 1 - c;
       s0_out.push_back(prev);
       s1_out.push_back(point);
@@ -207,6 +282,12 @@ cpp11::r_vector<SEXP> densify_mesh(const cpp11::r_vector<double>& x,
   return cpp11::r_vector<SEXP>(out);
 }
 
+// Said in plain words: the depth or the tolerance asked for more points than
+// there is memory for.
+constexpr const char* kOutOfMemory =
+    "not enough memory for the densified output: a larger tolerance or a smaller "
+    "max_depth gives fewer points";
+
 }  // namespace
 
 // The routines take their arguments as R objects and convert them one statement
@@ -219,11 +300,15 @@ cpp11::r_vector<SEXP> densify_path_cpp(SEXP x, SEXP y, SEXP source_crs, SEXP tar
                                        SEXP tolerance, SEXP max_depth) {
   const int depth = cpp11::as_cpp<int>(max_depth);
   const double tol = cpp11::as_cpp<double>(tolerance);
-  const std::string target = cpp11::as_cpp<std::string>(target_crs);
-  const std::string source = cpp11::as_cpp<std::string>(source_crs);
+  const CrsArgument target = as_crs_argument(target_crs);
+  const CrsArgument source = as_crs_argument(source_crs);
   const auto y_values = cpp11::as_cpp<cpp11::r_vector<double>>(y);
   const auto x_values = cpp11::as_cpp<cpp11::r_vector<double>>(x);
-  return densify_path(x_values, y_values, source, target, tol, depth);
+  try {
+    return densify_path(x_values, y_values, source, target, tol, depth);
+  } catch (const std::bad_alloc&) {
+    cpp11::stop(kOutOfMemory);
+  }
 }
 
 [[cpp11::register]]
@@ -231,11 +316,15 @@ cpp11::r_vector<SEXP> densify_mesh_cpp(SEXP x, SEXP y, SEXP s0, SEXP s1, SEXP so
                                        SEXP target_crs, SEXP tolerance, SEXP max_depth) {
   const int depth = cpp11::as_cpp<int>(max_depth);
   const double tol = cpp11::as_cpp<double>(tolerance);
-  const std::string target = cpp11::as_cpp<std::string>(target_crs);
-  const std::string source = cpp11::as_cpp<std::string>(source_crs);
+  const CrsArgument target = as_crs_argument(target_crs);
+  const CrsArgument source = as_crs_argument(source_crs);
   const auto s1_values = cpp11::as_cpp<cpp11::r_vector<int>>(s1);
   const auto s0_values = cpp11::as_cpp<cpp11::r_vector<int>>(s0);
   const auto y_values = cpp11::as_cpp<cpp11::r_vector<double>>(y);
   const auto x_values = cpp11::as_cpp<cpp11::r_vector<double>>(x);
-  return densify_mesh(x_values, y_values, s0_values, s1_values, source, target, tol, depth);
+  try {
+    return densify_mesh(x_values, y_values, s0_values, s1_values, source, target, tol, depth);
+  } catch (const std::bad_alloc&) {
+    cpp11::stop(kOutOfMemory);
+  }
 }

@@ -5,9 +5,16 @@
 #include <stdexcept>
 #include <string>
 
-PJ* create_transformation(const std::string& source_crs, const std::string& target_crs) {
-  PJ* created =
-      proj_create_crs_to_crs(nullptr, source_crs.c_str(), target_crs.c_str(), nullptr);
+PJ* create_transformation(const CrsArgument& source_crs, const CrsArgument& target_crs) {
+  if (source_crs.missing) cpp11::stop("Error creating transform: source_crs is missing (NA)");
+  if (target_crs.missing) cpp11::stop("Error creating transform: target_crs is missing (NA)");
+
+  // PROJ keeps the last error number, of this call or any earlier one (a point
+  // that failed to project), until it is reset: the creation error must be this
+  // call's. A null object stands for the default context.
+  proj_errno_reset(nullptr);
+  PJ* created = proj_create_crs_to_crs(nullptr, source_crs.definition.c_str(),
+                                       target_crs.definition.c_str(), nullptr);
   if (created == nullptr) stop_transform_error();
 
   // Without normalisation EPSG:4326 would take latitude first.
@@ -36,8 +43,8 @@ std::string proj_version_cpp() {
 namespace {
 
 cpp11::r_vector<SEXP> transform_coords(const cpp11::r_vector<SEXP>& coords,
-                                       const std::string& source_crs,
-                                       const std::string& target_crs) {
+                                       const CrsArgument& source_crs,
+                                       const CrsArgument& target_crs) {
   // Never read a list past its end: a caller that forgot y gets an error.
   if (coords.size() < 2) {
     cpp11::stop("coords must be a list whose first two elements are x and y");
@@ -46,6 +53,9 @@ cpp11::r_vector<SEXP> transform_coords(const cpp11::r_vector<SEXP>& coords,
   const cpp11::r_vector<double> y(coords[1]);
 
   PjPtr pj(create_transformation(source_crs, target_crs));
+  // PROJ would transform the common length and leave the rest of the longer
+  // vector in source units.
+  check_same_length(x, y, "x", "y");
 
   // Copies keep the inputs' attributes; PROJ overwrites their values in place.
   // (An rvalue SEXP would be adopted by cpp11 as it is, not copied.)
@@ -68,8 +78,8 @@ cpp11::r_vector<SEXP> transform_coords(const cpp11::r_vector<SEXP>& coords,
 // Converted last argument first, one statement at a time (see densify.cpp).
 [[cpp11::register]]
 cpp11::r_vector<SEXP> proj_coords(SEXP coords, SEXP source_crs, SEXP target_crs) {
-  const std::string target = cpp11::as_cpp<std::string>(target_crs);
-  const std::string source = cpp11::as_cpp<std::string>(source_crs);
+  const CrsArgument target = as_crs_argument(target_crs);
+  const CrsArgument source = as_crs_argument(source_crs);
   const auto coords_list = cpp11::as_cpp<cpp11::r_vector<SEXP>>(coords);
   return transform_coords(coords_list, source, target);
 }

@@ -49,7 +49,11 @@ inline Vertex make_vertex(Transform& transform, double x, double y) {
   v.y = y;
   const bool success = transform.forward(x, y, v.px, v.py);
   // Checked again here: an implementation may claim success for a non-finite output.
-  v.ok = success && is_finite_value(v.px) && is_finite_value(v.py);
+  // A missing source coordinate is never usable, whatever its image: some
+  // projections put NaN at the pole, which would split the segments on both sides
+  // of every NA separator down to the depth limit.
+  v.ok = success && is_finite_value(v.px) && is_finite_value(v.py) && is_finite_value(x) &&
+         is_finite_value(y);
   return v;
 }
 

@@ -4,12 +4,13 @@
 #include <proj.h>
 
 #include <memory>
-#include <string>
+
+#include "arguments.h"
 
 // Creates the transformation from source_crs to target_crs, normalised to
-// longitude (easting) first where PROJ can. Never returns null: a failure raises
-// the R error "Error creating transform: ...".
-PJ* create_transformation(const std::string& source_crs, const std::string& target_crs);
+// longitude (easting) first where PROJ can. Never returns null: a missing
+// definition or a failure of PROJ raises the R error "Error creating transform: ...".
+PJ* create_transformation(const CrsArgument& source_crs, const CrsArgument& target_crs);
 
 // Raises the creation error with PROJ's text for its last error number.
 [[noreturn]] void stop_transform_error();

@@ -364,7 +364,8 @@ call_routine <- function(routine, a) {
 # What the call must give.
 
 crs_key <- function(a) {
-  txt <- function(s) if (is.na(s)) "NA" else enc2utf8(s)
+  # A missing string is refused, where the text "NA" names a CRS.
+  txt <- function(s) if (is.na(s)) "<missing>" else enc2utf8(s)
   paste(txt(a$source_crs), txt(a$target_crs), sep = "\r")
 }
 # Whether PROJ could create each pair's transformation, as first seen: every later
@@ -376,6 +377,14 @@ fmt_len <- function(v) sprintf("%.0f", as.numeric(length(v)))
 # The error that the routine itself must raise after a successful creation, or
 # NULL when the call must succeed.
 function_error <- function(routine, a) {
+  if (routine == "coords") {
+    x <- a$coords[[1]]
+    y <- a$coords[[2]]
+    if (length(x) != length(y)) {
+      return(sprintf("x and y must have the same length (%s and %s)", fmt_len(x), fmt_len(y)))
+    }
+    return(NULL)
+  }
   if (routine == "path") {
     if (length(a$x) != length(a$y)) {
       return(sprintf("x and y must have the same length (%s and %s)", fmt_len(a$x), fmt_len(a$y)))
@@ -553,6 +562,12 @@ judge <- function(routine, a) {
   }
 
   if (routine != "version") {
+    missing <- c(source_crs = is.na(a$source_crs), target_crs = is.na(a$target_crs))
+    if (any(missing)) {
+      expected <- sprintf("Error creating transform: %s is missing (NA)", names(which(missing))[1])
+      if (identical(err, expected)) return(NULL)
+      return(sprintf("error '%s'; expected '%s'", if (is.null(err)) "none" else err, expected))
+    }
     key <- crs_key(a)
     created <- is.null(err) || !startsWith(err, "Error creating transform: ")
     seen <- creation[[key]]

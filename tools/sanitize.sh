@@ -140,11 +140,22 @@ loaded_sanitized || status=1
 step "boundary fuzz" "$status"
 
 # 5. Leak pass: every routine through its normal path and each of its error
-# paths, with full allocation stacks.
+# paths, with full allocation stacks. Among them inputs whose element reads fail
+# (the ALTREP fixture of the tests, built without the sanitizers).
 echo "== Leak pass"
 status=0
+mkdir -p "$work/altrep"
+cp tests/testthat/fixtures/failing_altrep.c "$work/altrep/"
+(cd "$work/altrep" && R CMD SHLIB failing_altrep.c >build.log 2>&1) ||
+  { cat "$work/altrep/build.log"; status=1; }
 cat >"$work/leaks.R" <<'EOF'
 library(tarnwick)
+dll <- dyn.load(Sys.getenv("TARNWICK_ALTREP_LIB"))
+failing <- function(kind) {
+  .Call(getNativeSymbolInfo("make_failing", dll), kind, 20000, 5000)
+}
+good <- as.double(seq_len(20000) %% 80)
+edges <- rep(c(0L, 1L), 10000)
 geo <- "+proj=longlat +R=6371008.8"
 ortho <- "+proj=ortho +lat_0=30 +lon_0=0"
 x <- c(0, 60, 120, 179, -179)
@@ -170,7 +181,15 @@ calls <- list(
   quote(proj_coords(list(x), geo, ortho)),
   quote(proj_coords(list(x, 1:5), geo, ortho)),
   quote(proj_coords(x, geo, ortho)),
-  quote(proj_coords(list(x, y), c(geo, geo), ortho))
+  quote(proj_coords(list(x, y), c(geo, geo), ortho)),
+  quote(proj_coords(list(x, y[-1]), geo, ortho)),
+  quote(proj_coords(list(x, y), NA_character_, ortho)),
+  quote(densify_path_cpp(x, y, geo, NA_character_, 1e5, 6L)),
+  quote(densify_path_cpp(failing("double"), good, geo, ortho, 1e5, 6L)),
+  quote(densify_path_cpp(good, failing("double"), geo, ortho, 1e5, 6L)),
+  quote(densify_mesh_cpp(failing("double"), good, edges, edges, geo, ortho, 1e5, 6L)),
+  quote(densify_mesh_cpp(good, good, failing("integer"), edges, geo, ortho, 1e5, 6L)),
+  quote(densify_mesh_cpp(good, good, edges, failing("integer"), geo, ortho, 1e5, 6L))
 )
 errors <- 0
 for (round in 1:2) for (call in calls) {
@@ -178,7 +197,8 @@ for (round in 1:2) for (call in calls) {
 }
 cat(length(calls), "calls, run twice;", errors, "errors raised\n")
 EOF
-run_r slow Rscript "$work/leaks.R" >"$work/leaks.log" 2>&1 || status=1
+TARNWICK_ALTREP_LIB="$work/altrep/failing_altrep.so" run_r slow Rscript "$work/leaks.R" \
+  >"$work/leaks.log" 2>&1 || status=1
 grep -v "^proj_create" "$work/leaks.log"
 loaded_sanitized || status=1
 step "leak pass" "$status"

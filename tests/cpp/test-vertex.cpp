@@ -65,12 +65,21 @@ TEST_CASE("make_vertex: copies x and y exactly and passes them to forward") {
     CHECK_EQ(v.py, 2.0);
   }
 
-  // Non-finite input is kept as given; the record is then as ok as the transform says.
+  // Non-finite input is kept as given, and is never usable, whatever the
+  // transform makes of it.
+  const double bad[][2] = {{nan(), 0.0}, {0.0, nan()}, {inf(), 10.0}, {10.0, -inf()},
+                           {nan(), -inf()}};
+  for (std::size_t i = 0; i < sizeof(bad) / sizeof(bad[0]); ++i) {
+    SCOPE("x = " << bad[i][0] << ", y = " << bad[i][1]);
+    FixedTransform t(1.0, 2.0, true);
+    const Vertex v = tarnwick::make_vertex(t, bad[i][0], bad[i][1]);
+    CHECK(std::isnan(bad[i][0]) ? std::isnan(v.x) : v.x == bad[i][0]);
+    CHECK(std::isnan(bad[i][1]) ? std::isnan(v.y) : v.y == bad[i][1]);
+    CHECK(!v.ok);
+  }
+  // The largest finite coordinates are still finite.
   FixedTransform t(1.0, 2.0, true);
-  const Vertex v = tarnwick::make_vertex(t, nan(), -inf());
-  CHECK_NAN(v.x);
-  CHECK_EQ(v.y, -inf());
-  CHECK(v.ok);
+  CHECK(tarnwick::make_vertex(t, kLargest, -kLargest).ok);
 
   // A failed point keeps its source position and whatever the transform wrote.
   FixedTransform failing(3.0, 4.0, false);

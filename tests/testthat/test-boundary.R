@@ -30,11 +30,6 @@ expect_refused <- function(object, message, label) {
   expect_null(conditionCall(err), label = label)
 }
 
-# The outcome of a call: its value, or the text of its error.
-outcome <- function(expr) {
-  tryCatch(expr, error = function(e) paste("error:", conditionMessage(e)))
-}
-
 test_that("R reaches exactly the four .Call routines and nothing else", {
   routines <- getDLLRegisteredRoutines("tarnwick")
   expect_length(routines$.C, 0)
@@ -196,28 +191,41 @@ test_that("a CRS argument must be a single string", {
   }
 })
 
-test_that("a missing CRS string is not refused and arrives as the text NA", {
-  # Whatever PROJ makes of the two letters NA, a missing string must fare the same.
-  text_na <- outcome(coords_call(coords = list(10, 50), source_crs = "NA",
-                                 target_crs = "EPSG:3857"))
-  missing_na <- outcome(coords_call(coords = list(10, 50), source_crs = NA_character_,
-                                    target_crs = "EPSG:3857"))
-  expect_identical(missing_na, text_na)
-  # It is not turned into an empty definition either.
-  expect_false(identical(
-    missing_na,
-    outcome(coords_call(coords = list(10, 50), source_crs = "", target_crs = "EPSG:3857"))
-  ))
-
-  expect_identical(
-    outcome(coords_call(coords = list(10, 50), source_crs = "EPSG:4326",
-                        target_crs = NA_character_)),
-    outcome(coords_call(coords = list(10, 50), source_crs = "EPSG:4326", target_crs = "NA"))
+test_that("a missing CRS is refused with a creation error that names it", {
+  # R's missing string converts to the text "NA", which PROJ would read as the
+  # name of an unrelated CRS; sf gives NA as the definition of a geometry
+  # without a CRS.
+  source_missing <- "Error creating transform: source_crs is missing (NA)"
+  target_missing <- "Error creating transform: target_crs is missing (NA)"
+  cases <- list(
+    list(label = "path source", call = function() path_call(source_crs = NA_character_),
+         message = source_missing),
+    list(label = "path target", call = function() path_call(target_crs = NA_character_),
+         message = target_missing),
+    list(label = "path, both", message = source_missing,
+         call = function() path_call(source_crs = NA_character_, target_crs = NA_character_)),
+    list(label = "path, empty input", message = target_missing,
+         call = function() path_call(x = numeric(0), y = numeric(0), target_crs = NA_character_)),
+    list(label = "mesh source", call = function() mesh_call(source_crs = NA_character_),
+         message = source_missing),
+    list(label = "mesh target", call = function() mesh_call(target_crs = NA_character_),
+         message = target_missing),
+    list(label = "coords source", call = function() coords_call(source_crs = NA_character_),
+         message = source_missing),
+    list(label = "coords target", call = function() coords_call(target_crs = NA_character_),
+         message = target_missing),
+    list(label = "coords, lengths differ", message = source_missing,
+         call = function() coords_call(coords = list(c(0, 1), 0), source_crs = NA_character_))
   )
-  expect_identical(outcome(path_call(source_crs = NA_character_)),
-                   outcome(path_call(source_crs = "NA")))
-  expect_identical(outcome(mesh_call(target_crs = NA_character_)),
-                   outcome(mesh_call(target_crs = "NA")))
+  for (case in cases) expect_refused(case$call(), case$message, label = case$label)
+
+  # The refusal comes where the transformation would be created: conversion
+  # errors and the types of the coordinates come first.
+  expect_refused(path_call(source_crs = NA_character_, max_depth = 2.5),
+                 "Expected single integer value", label = "path, bad depth")
+  expect_refused(coords_call(coords = list(1L, 1), target_crs = NA_character_),
+                 "Invalid input type, expected 'double' actual 'integer'",
+                 label = "coords, integer x")
 })
 
 test_that("vector arguments must have exactly the expected type", {

@@ -330,16 +330,46 @@ test_that("results are source coordinates, the same for any target when the spli
   }
 })
 
-test_that("missing coordinates stay in place and their segments are not split", {
-  projected <- proj_coords(list(c(NA_real_, 10), c(0, NaN)), path_lonlat, path_plate)
-  skip_if(any(is.finite(projected$x) & is.finite(projected$y)), "PROJ projects missing coordinates")
-  x <- c(0, NA_real_, 80, 160, 100)
-  y <- c(0, 0, 0, 0, NaN)
-  r <- densify(x, y, 1000, 2L)
-  mid <- inserted(c(80, 0), c(160, 0), 1000, 2L)
-  expect_near(mid$x, c(100, 120, 140), label = "the whole segment between 80 and 160")
-  expect_identical(r, list(x = c(0, NA_real_, 80, mid$x, 160, 100),
-                           y = c(0, 0, 0, mid$y, 0, NaN)))
+test_that("lines joined by missing points give each line's own result, in every projection", {
+  # Whatever PROJ makes of a missing coordinate (the polar azimuthal projections
+  # put NaN at the pole), a point with a coordinate that is not finite is never
+  # usable: the segments beside a separator gain nothing, and the separator comes
+  # back as it was given.
+  lines <- list(
+    list(x = c(0, 60, 100), y = c(70, 75, 60)),
+    list(x = c(-120, -10), y = c(80, 65)),
+    list(x = c(170, -170, -150), y = c(50, 55, 52))
+  )
+  separators <- list(
+    list(label = "NA", x = NA_real_, y = NA_real_),
+    list(label = "NaN", x = NaN, y = NaN),
+    list(label = "NA longitude", x = NA_real_, y = 0),
+    list(label = "NaN latitude", x = 0, y = NaN),
+    list(label = "infinite longitude", x = Inf, y = 45),
+    list(label = "infinite latitude", x = 10, y = -Inf)
+  )
+  targets <- c("+proj=laea +lat_0=90 +R=6371008.8", "+proj=stere +lat_0=-90 +R=6371008.8",
+               path_ortho_0, path_plate, path_merc, "+proj=robin +R=6371008.8")
+  for (target in targets) {
+    alone <- lapply(lines, function(l) densify(l$x, l$y, 1000, 8L, target))
+    for (sep in separators) {
+      label <- paste(target, "with", sep$label, "separators")
+      join <- function(parts, field) {
+        unlist(lapply(seq_along(parts), function(i) {
+          c(if (i > 1) sep[[field]], parts[[i]][[field]])
+        }))
+      }
+      joined <- densify(join(lines, "x"), join(lines, "y"), 1000, 8L, target)
+      expect_identical(joined, list(x = join(alone, "x"), y = join(alone, "y")), label = label)
+    }
+  }
+  # The case that once grew until memory ran out: each separator gained a point
+  # per level of depth.
+  expect_identical(
+    densify_path_cpp(c(0, NA, 10), c(80, NA, 80), "OGC:CRS84", "+proj=laea +lat_0=90", 1e4,
+                     .Machine$integer.max),
+    list(x = c(0, NA, 10), y = c(80, NA, 80))
+  )
 })
 
 test_that("points that cannot be projected leave their segments unsplit", {
@@ -411,4 +441,28 @@ test_that("x and y of different lengths are refused", {
   }
   err <- tryCatch(densify(c(0, 10), 0), error = function(e) e)
   expect_null(conditionCall(err))
+})
+
+test_that("running out of memory is reported in plain words", {
+  # A billion input points (compact sequences, never materialised) need 40 GB
+  # of projected points; the child process may have 4 GB of address space.
+  skip_on_os(c("windows", "mac", "solaris"))
+  skip_if(grepl("asan", Sys.getenv("LD_PRELOAD")), "the sanitizer needs more address space")
+  script <- paste(
+    "x <- 1e10:(1e10 + 1e9)",
+    "calls <- list(",
+    "  quote(tarnwick::densify_path_cpp(x, x, 'OGC:CRS84', '+proj=eqc', 1e4, 1L)),",
+    "  quote(tarnwick::densify_mesh_cpp(x, x, integer(0), integer(0), 'OGC:CRS84', '+proj=eqc', 1e4, 1L)))",
+    "for (call in calls) cat(tryCatch(eval(call), error = conditionMessage), '\\n', sep = '')",
+    sep = "\n"
+  )
+  file <- tempfile(fileext = ".R")
+  writeLines(script, file)
+  rscript <- file.path(R.home("bin"), "Rscript")
+  out <- suppressWarnings(system2("sh", c("-c", shQuote(sprintf(
+    "ulimit -v 4000000 && exec %s %s", shQuote(rscript), shQuote(file)
+  ))), stdout = TRUE, stderr = FALSE))
+  message <- paste("not enough memory for the densified output: a larger tolerance or a",
+                   "smaller max_depth gives fewer points")
+  expect_identical(out, c(message, message))
 })

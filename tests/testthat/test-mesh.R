@@ -203,6 +203,21 @@ test_that("an edge touching a point that cannot be projected yields its single s
   expect_identical(r$s1[r$parent %in% c(0L, 1L, 3L)], c(2L, 3L, 2L))
 })
 
+test_that("an edge touching a point with a missing coordinate yields its single segment", {
+  # The polar azimuthal projection puts NaN at the pole; such a point is still
+  # never usable.
+  laea <- "+proj=laea +lat_0=90 +R=6371008.8"
+  x <- c(0, NA_real_, 90, NaN)
+  y <- c(80, 80, 70, NaN)
+  s0 <- c(0L, 1L, 3L, 0L)
+  s1 <- c(1L, 2L, 2L, 2L)
+  r <- mesh(x, y, s0, s1, 0, 6L, laea)
+  chains <- check_mesh(r, x, y, s0, s1, 0, 6L, laea)
+  expect_identical(lengths(chains), c(0L, 0L, 0L, 63L))
+  expect_identical(r$s0[1:3], c(0L, 1L, 3L))
+  expect_identical(r$s1[1:3], c(1L, 2L, 2L))
+})
+
 test_that("an edge index out of range is refused wherever it stands", {
   x <- c(0, 40, 80)
   y <- c(0, 0, 0)

@@ -220,6 +220,28 @@ test_that("an unusable CRS raises the creation error, also for empty input", {
   }
 })
 
+test_that("the creation error describes this call's failure, not an earlier one", {
+  # PROJ keeps its last error number: here from points that failed to project.
+  creation_error <- function(target) {
+    tryCatch(proj_coords(list(1, 1), wgs84, target), error = conditionMessage)
+  }
+  targets <- c("EPSG:999999", bad_crs, "not a crs")
+  first <- vapply(targets, creation_error, "")
+  for (target in targets) {
+    proj_coords(list(c(10, 20), c(50, 90)), wgs84, web_mercator)  # latitude 90 fails
+    densify_path_cpp(c(0, 170), c(0, 0), "OGC:CRS84", "+proj=ortho", 1e4, 3L)
+    expect_identical(creation_error(target), first[[target]], label = target)
+  }
+  # As in a session that has made no other call.
+  rscript <- file.path(R.home("bin"), "Rscript")
+  script <- sprintf(
+    "cat(tryCatch(tarnwick::proj_coords(list(1, 1), '%s', 'EPSG:999999'), error = conditionMessage))",
+    wgs84)
+  fresh <- suppressWarnings(system2(rscript, c("-e", shQuote(script)), stdout = TRUE,
+                                    stderr = FALSE))
+  expect_identical(fresh, first[["EPSG:999999"]])
+})
+
 test_that("NaN and NA coordinates go to PROJ without an error", {
   res <- proj_coords(list(c(0, NaN, NA, 10), c(0, 0, 50, NA)), wgs84, web_mercator)
   expect_identical(names(res), c("x", "y"))
@@ -239,11 +261,22 @@ test_that("a point PROJ cannot transform leaves the call and the other points al
   expect_equal(res$y[c(1, 3)], mercator_y(c(50, -40)), tolerance = 1e-12)
 })
 
-test_that("x and y of different lengths raise no error and keep their lengths", {
-  res <- proj_coords(list(c(0, 10, 20), c(0, 50)), wgs84, web_mercator)
-  expect_identical(names(res), c("x", "y"))
-  expect_length(res$x, 3)
-  expect_length(res$y, 2)
+test_that("x and y of different lengths are refused", {
+  # PROJ alone would transform the common length and hand back the rest of the
+  # longer vector in degrees.
+  cases <- list(
+    list(coords = list(c(10, 20, 30), c(50, 51)),
+         message = "x and y must have the same length (3 and 2)"),
+    list(coords = list(10, c(50, 51)), message = "x and y must have the same length (1 and 2)"),
+    list(coords = list(numeric(0), 50), message = "x and y must have the same length (0 and 1)")
+  )
+  for (case in cases) {
+    expect_refused(proj_coords(case$coords, wgs84, web_mercator), case$message,
+                   label = case$message)
+  }
+  # After the transformation is created, as in the densifiers.
+  expect_creation_error(proj_coords(list(c(10, 20), 50), wgs84, bad_crs),
+                        label = "unequal lengths, unusable CRS")
 })
 
 test_that("a list with fewer than two elements is refused", {

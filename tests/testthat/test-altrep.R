@@ -1,0 +1,70 @@
+# Inputs in R's alternative representation (ALTREP), whose elements are read
+# through R and whose reads can fail.
+
+# Builds the failing ALTREP classes of fixtures/failing_altrep.c; returns a
+# function(kind, length, readable) that makes one vector, or skips.
+failing_vectors <- function() {
+  r <- file.path(R.home("bin"), "R")
+  cc <- strsplit(trimws(system2(r, c("CMD", "config", "CC"), stdout = TRUE)), " ")[[1]][1]
+  skip_if(!nzchar(Sys.which(cc)), "no C compiler to build the ALTREP fixture")
+  dir <- tempfile("altrep")
+  dir.create(dir)
+  file.copy(test_path("fixtures", "failing_altrep.c"), dir)
+  old <- setwd(dir)
+  on.exit(setwd(old))
+  log <- suppressWarnings(system2(r, c("CMD", "SHLIB", "failing_altrep.c"), stdout = TRUE,
+                                  stderr = TRUE))
+  lib <- file.path(dir, paste0("failing_altrep", .Platform$dynlib.ext))
+  expect_true(file.exists(lib), label = paste(log, collapse = "\n"))
+  dll <- dyn.load(lib)
+  make <- getNativeSymbolInfo("make_failing", dll)
+  function(kind, length, readable) .Call(make, kind, as.double(length), as.double(readable))
+}
+
+test_that("a failing read of an input reaches R as its own error and leaks nothing", {
+  make <- failing_vectors()
+  n <- 20000
+  message <- "the source of this vector failed at element 5001"
+  good <- as.double(seq_len(n) %% 80)
+  edges <- rep(c(0L, 1L), n / 2)
+  failing_x <- function() make("double", n, 5000)
+  failing_index <- function() make("integer", n, 5000)
+  expect_identical(failing_x()[1:3], c(0, 1, 2))
+  cases <- list(
+    list(label = "path, x", call = function() {
+      densify_path_cpp(failing_x(), good, "OGC:CRS84", "+proj=robin", 1e4, 4L)
+    }),
+    list(label = "path, y", call = function() {
+      densify_path_cpp(good, failing_x(), "OGC:CRS84", "+proj=robin", 1e4, 4L)
+    }),
+    list(label = "mesh, x", call = function() {
+      densify_mesh_cpp(failing_x(), good, edges, rev(edges), "OGC:CRS84", "+proj=robin",
+                       1e4, 4L)
+    }),
+    list(label = "mesh, s0", call = function() {
+      densify_mesh_cpp(good, good, failing_index(), edges, "OGC:CRS84", "+proj=robin",
+                       1e4, 4L)
+    }),
+    list(label = "mesh, s1", call = function() {
+      densify_mesh_cpp(good, good, edges, failing_index(), "OGC:CRS84", "+proj=robin",
+                       1e4, 4L)
+    })
+  )
+  for (case in cases) {
+    expect_error(case$call(), message, fixed = TRUE, label = case$label)
+  }
+
+  # Nothing of a failed call stays behind: the process does not grow with
+  # repeated calls. (Left behind, the vertex list alone would be 800 KB a call.)
+  statm <- "/proc/self/statm"
+  skip_if_not(file.exists(statm), "no /proc/self/statm to read the process size")
+  skip_if(grepl("asan", Sys.getenv("LD_PRELOAD")), "the sanitizer build checks leaks itself")
+  resident <- function() as.numeric(strsplit(readLines(statm), " ")[[1]][2]) * 4096
+  for (case in cases) try(case$call(), silent = TRUE)
+  before <- resident()
+  for (i in 1:20) for (case in cases) try(case$call(), silent = TRUE)
+  expect_lt(resident() - before, 20e6)
+  # The package goes on working.
+  expect_identical(densify_path_cpp(good[1:3], good[1:3], "OGC:CRS84", "+proj=robin", 1e4, 0L),
+                   list(x = good[1:3], y = good[1:3]))
+})
