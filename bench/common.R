@@ -3,7 +3,7 @@
 
 suppressPackageStartupMessages(library(tarnwick))
 
-bench_source_crs <- "EPSG:4326"
+bench_source_crs <- "OGC:CRS84"
 bench_targets <- c(
   ortho = "+proj=ortho +lat_0=40 +lon_0=10",
   robin = "+proj=robin",

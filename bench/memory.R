@@ -4,6 +4,7 @@
 # with one of the stages below as its argument.
 stage <- commandArgs(trailingOnly = TRUE)
 n <- 1e6
+source_crs <- "OGC:CRS84"
 target <- "+proj=robin"
 tolerance <- 10000
 
@@ -18,10 +19,10 @@ if (length(stage) == 2) {
   close(con)
   if (stage[1] == "proj") {
     # PROJ's own memory: its database and one transformation, on two points.
-    r <- densify_path_cpp(x[1:2], y[1:2], "EPSG:4326", target, tolerance, 16L)
+    r <- densify_path_cpp(x[1:2], y[1:2], source_crs, target, tolerance, 16L)
   }
   if (stage[1] == "densify") {
-    r <- densify_path_cpp(x, y, "EPSG:4326", target, tolerance, 16L)
+    r <- densify_path_cpp(x, y, source_crs, target, tolerance, 16L)
     cat(length(r$x), "\n")
   }
   quit(save = "no")
@@ -64,7 +65,7 @@ record_goal("5", "the call's own peak / design (buffers written)",
             sprintf("%.2f", own / design_used), "<= 1.2", own / design_used <= 1.2)
 cat("## 5. Peak memory of densifying 10^6 points\n\n")
 cat(sprintf(paste0(
-  "%s points (the world coastlines repeated, NA rows included) from EPSG:4326 to `%s`, ",
+  "%s points (the world coastlines repeated, NA rows included) from %s to `%s`, ",
   "tolerance %s m, max_depth 16, %s output points. Peak resident set size from ",
   "`/usr/bin/time -v` of a fresh Rscript (median of %d runs per stage): *idle*, ",
   "the package loaded; *inputs*, the two input vectors read as well; *PROJ*, plus a ",
@@ -72,7 +73,7 @@ cat(sprintf(paste0(
   "inputs plus the full call. The design needs, beside its inputs (%s MB): the vertex list ",
   "(40 bytes a point, %s MB), two output buffers (%s MB written, %s MB reserved: ",
   "pages never written are not resident) and the two result vectors (%s MB).\n\n"),
-  fmt_int(n), target, fmt_int(tolerance), fmt_int(out_points), runs, mb(inputs),
+  fmt_int(n), source_crs, target, fmt_int(tolerance), fmt_int(out_points), runs, mb(inputs),
   mb(vertices), mb(buffers_used), mb(buffers_reserved), mb(results)))
 print_md_table(data.frame(
   stage = c("idle", "inputs", "PROJ", "densify"),

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 missing=()
-for pkg in r-cran-maps r-cran-sf valgrind time g++ pkg-config libproj-dev; do
+for pkg in r-cran-maps r-cran-sf r-cran-bench valgrind time g++ pkg-config libproj-dev; do
   dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
 done
 if [ ${#missing[@]} -gt 0 ]; then

@@ -91,7 +91,7 @@ x <- c(0, 30, 30, 0)
 y <- c(30, 30, 60, 60)
 s0 <- c(0L, 1L, 2L,   0L, 2L, 3L)
 s1 <- c(1L, 2L, 0L,   2L, 3L, 0L)
-mesh <- densify_mesh_cpp(x, y, s0, s1, "EPSG:4326",
+mesh <- densify_mesh_cpp(x, y, s0, s1, "OGC:CRS84",
                          "+proj=ortho +lat_0=45 +lon_0=15", 10000, 16L)
 length(mesh$x)        # 4 input points and the inserted ones
 table(mesh$parent)    # segments per input edge
@@ -101,7 +101,7 @@ mesh$s0[mesh$parent == 2]
 mesh$s0[mesh$parent == 3]
 
 # Draw it projected
-p <- proj_coords(mesh[c("x", "y")], "EPSG:4326",
+p <- proj_coords(mesh[c("x", "y")], "OGC:CRS84",
                  "+proj=ortho +lat_0=45 +lon_0=15")
 plot(p$x, p$y, asp = 1, pch = 20, cex = 0.5, xlab = "", ylab = "")
 segments(p$x[mesh$s0 + 1], p$y[mesh$s0 + 1],

@@ -128,13 +128,13 @@ Points that cannot be projected are not an error.
 \examples{
 # London Heathrow to Los Angeles, densified for a Robinson map at 10 km
 route <- densify_path_cpp(c(-0.4543, -118.4085), c(51.4700, 33.9416),
-                          "EPSG:4326", "+proj=robin", 10000, 16L)
+                          "OGC:CRS84", "+proj=robin", 10000, 16L)
 length(route$x)
 # the great circle runs far north of the straight line on the map
 max(route$y)
 
 # Across the antimeridian: inserted longitudes continue past 180
-pacific <- densify_path_cpp(c(150, -150), c(-40, -40), "EPSG:4326",
+pacific <- densify_path_cpp(c(150, -150), c(-40, -40), "OGC:CRS84",
                             "+proj=ortho +lat_0=-40 +lon_0=180", 1000, 16L)
 round(pacific$x, 2)
 
@@ -143,7 +143,7 @@ paths <- list(list(x = c(0, 60), y = c(10, 10)),
               list(x = c(-120, -60, -10), y = c(-20, -20, -50)))
 joined_x <- unlist(lapply(paths, function(l) c(NA, l$x)))[-1]
 joined_y <- unlist(lapply(paths, function(l) c(NA, l$y)))[-1]
-dense <- densify_path_cpp(joined_x, joined_y, "EPSG:4326", "+proj=robin",
+dense <- densify_path_cpp(joined_x, joined_y, "OGC:CRS84", "+proj=robin",
                           10000, 16L)
 which(is.na(dense$x))
 line_id <- cumsum(is.na(dense$x))

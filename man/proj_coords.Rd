@@ -27,10 +27,12 @@ the first two elements of \code{coords}, in target-CRS units, each keeping its
 input's length and attributes (names, dimensions). The vectors in
 \code{coords} are not changed.
 
-Points that PROJ cannot transform (outside the projection's domain, or
-\code{NA}) are not turned into \code{NA}: they hold whatever PROJ wrote there,
-often \code{Inf} or \code{NaN}, and some projections give a finite position even
-for \code{NaN}. Test with \code{is.finite()}.
+Points that PROJ cannot transform (outside the projection's domain, or with a
+missing coordinate) hold whatever PROJ wrote there: often \code{Inf} or
+\code{NaN}; a coordinate given as \code{NA} usually comes back \code{NA}, while
+the other coordinate of the same point may come back finite, and some
+projections give a finite position even for \code{NaN}. Test both coordinates
+with \code{is.finite()}.
 }
 \section{Errors}{
 Checked in this order:
@@ -53,19 +55,19 @@ differ in length.
 }
 \examples{
 # Web Mercator metres of two points on the equator
-proj_coords(list(x = c(0, 180), y = c(0, 0)), "EPSG:4326", "EPSG:3857")
+proj_coords(list(x = c(0, 180), y = c(0, 0)), "OGC:CRS84", "EPSG:3857")
 
 # Each vector keeps its attributes (here the names of x)
 airports <- list(lon = c(LHR = -0.4543, JFK = -73.7781),
                  lat = c(51.4700, 40.6413))
-proj_coords(airports, "EPSG:4326", "+proj=robin")
+proj_coords(airports, "OGC:CRS84", "+proj=robin")
 
 # A data frame is a list: its first two columns are used
-proj_coords(data.frame(lon = c(0, 10), lat = c(45, 45)), "EPSG:4326",
+proj_coords(data.frame(lon = c(0, 10), lat = c(45, 45)), "OGC:CRS84",
             "+proj=laea +lat_0=45 +lon_0=5")
 
 # A point on the far side of an orthographic globe does not come back finite
-p <- proj_coords(list(c(0, 120), c(0, 0)), "EPSG:4326",
+p <- proj_coords(list(c(0, 120), c(0, 0)), "OGC:CRS84",
                  "+proj=ortho +lat_0=0 +lon_0=0")
 is.finite(p$x)
 }

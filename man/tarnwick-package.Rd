@@ -22,6 +22,24 @@ in one PROJ call.
 
 Coordinates are longitude first, in degrees; the output of the densifiers stays
 in the source CRS, ready for \code{\link{proj_coords}}. Every call creates its
-own PROJ transformation and keeps nothing afterwards.
+own PROJ transformation and keeps nothing afterwards. Write the source CRS as
+\code{"OGC:CRS84"} (or \code{"+proj=longlat +datum=WGS84"}): the results are the
+same as from \code{"EPSG:4326"}, but PROJ creates the transformation over ten
+times faster. To densify many lines, join them with \code{NA} points and make
+one call (see \code{\link{densify_path_cpp}}).
+}
+\examples{
+# London Heathrow to Los Angeles on an orthographic globe: the straight chord
+# between the projected ends, and the route densified along the great circle
+ortho <- "+proj=ortho +lat_0=50 +lon_0=-60"
+lon <- c(-0.4543, -118.4085)
+lat <- c(51.4700, 33.9416)
+route <- densify_path_cpp(lon, lat, "OGC:CRS84", ortho, 10000, 16L)
+length(route$x)   # the two airports and the points inserted between them
+chord <- proj_coords(list(lon, lat), "OGC:CRS84", ortho)
+arc <- proj_coords(route, "OGC:CRS84", ortho)
+plot(arc$x, arc$y, type = "l", asp = 1, xlab = "", ylab = "")
+lines(chord$x, chord$y, lty = 2)
+proj_version_cpp()
 }
 \seealso{\url{https://proj.org} for the CRS definitions that PROJ accepts.}

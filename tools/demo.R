@@ -10,7 +10,7 @@ file_arg <- grep("^--file=", commandArgs(trailingOnly = FALSE), value = TRUE)
 root <- if (length(file_arg)) dirname(dirname(normalizePath(sub("^--file=", "", file_arg[1])))) else "."
 out_file <- file.path(root, "man", "figures", "densify-orthographic.png")
 
-wgs84 <- "EPSG:4326"
+wgs84 <- "OGC:CRS84"
 radius <- 6371008.8  # a spherical globe, so that its outline is a circle
 ortho <- sprintf("+proj=ortho +lat_0=35 +lon_0=-35 +R=%s", radius)
 tolerance <- 10000   # metres on the globe's plane

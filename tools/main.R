@@ -12,7 +12,7 @@ targets <- c(
   robinson = "+proj=robin",
   "polar LAEA" = "+proj=laea +lat_0=90 +lon_0=0"
 )
-wgs84 <- "EPSG:4326"
+wgs84 <- "OGC:CRS84"
 
 cat("PROJ:", proj_version_cpp(), "\n\n")
 rows <- list()
