@@ -88,3 +88,21 @@ cat(sprintf(paste0(
   "run, off the clock).\n\n"),
   step, fmt_int(length(x)), fmt_int(m), bench_source_crs, bench_max_depth, bench_reps))
 print_md_table(do.call(rbind, rows))
+
+# Refusing more points than R's integer indices can address must not read them:
+# 1:2^31 is a compact sequence of doubles, never materialised.
+too_many <- 1:2^31
+refusal <- bench::mark(
+  tryCatch(densify_mesh_cpp(too_many, too_many, integer(0), integer(0), bench_source_crs,
+                            bench_targets[["robin"]], 1e4, 16L),
+           error = conditionMessage),
+  iterations = bench_reps
+)
+refused_with <- refusal$result[[1]]
+if (!identical(refused_with, "too many points: at most 2147483647 are supported")) {
+  stop("the mesh of 2^31 points was not refused as expected: ", refused_with)
+}
+cat(sprintf(paste(
+  "Refusing a mesh of 2^31 points (a compact sequence, never materialised), with",
+  "\"%s\": %s s (median of %d calls), the set-up of the transformation included.\n\n"),
+  refused_with, fmt_num(as.numeric(refusal$median)), bench_reps))

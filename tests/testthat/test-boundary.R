@@ -23,13 +23,6 @@ coords_call <- function(coords = list(c(0, 10), c(0, 0)), source_crs = lonlat_sp
   proj_coords(coords, source_crs, target_crs)
 }
 
-# An error with exactly this message and no call.
-expect_refused <- function(object, message, label) {
-  err <- expect_error(object, message, fixed = TRUE, label = label)
-  expect_identical(conditionMessage(err), message, label = label)
-  expect_null(conditionCall(err), label = label)
-}
-
 test_that("R reaches exactly the four .Call routines and nothing else", {
   routines <- getDLLRegisteredRoutines("tarnwick")
   expect_length(routines$.C, 0)
@@ -230,31 +223,31 @@ test_that("a missing CRS is refused with a creation error that names it", {
 
 test_that("vector arguments must have exactly the expected type", {
   cases <- list(
-    list("path x NULL", function() path_call(x = NULL),
-         "Invalid input type, expected 'double' actual 'NULL'"),
-    list("path y integer", function() path_call(y = c(0L, 0L)),
-         "Invalid input type, expected 'double' actual 'integer'"),
-    list("path x character", function() path_call(x = c("0", "90")),
-         "Invalid input type, expected 'double' actual 'character'"),
-    list("mesh y logical", function() mesh_call(y = c(FALSE, FALSE, FALSE)),
-         "Invalid input type, expected 'double' actual 'logical'"),
-    list("mesh x list", function() mesh_call(x = list(0, 10, 20)),
-         "Invalid input type, expected 'double' actual 'list'"),
-    list("mesh s0 double", function() mesh_call(s0 = c(1, 2)),
-         "Invalid input type, expected 'integer' actual 'double'"),
-    list("mesh s1 NULL", function() mesh_call(s1 = NULL),
-         "Invalid input type, expected 'integer' actual 'NULL'"),
-    list("mesh s1 logical", function() mesh_call(s1 = c(TRUE, FALSE)),
-         "Invalid input type, expected 'integer' actual 'logical'"),
-    list("coords double", function() coords_call(coords = c(0, 10)),
-         "Invalid input type, expected 'list' actual 'double'"),
-    list("coords NULL", function() coords_call(coords = NULL),
-         "Invalid input type, expected 'list' actual 'NULL'"),
-    list("coords character", function() coords_call(coords = "x"),
-         "Invalid input type, expected 'list' actual 'character'")
+    list(label = "path x NULL", call = function() path_call(x = NULL),
+         message = "Invalid input type, expected 'double' actual 'NULL'"),
+    list(label = "path y integer", call = function() path_call(y = c(0L, 0L)),
+         message = "Invalid input type, expected 'double' actual 'integer'"),
+    list(label = "path x character", call = function() path_call(x = c("0", "90")),
+         message = "Invalid input type, expected 'double' actual 'character'"),
+    list(label = "mesh y logical", call = function() mesh_call(y = c(FALSE, FALSE, FALSE)),
+         message = "Invalid input type, expected 'double' actual 'logical'"),
+    list(label = "mesh x list", call = function() mesh_call(x = list(0, 10, 20)),
+         message = "Invalid input type, expected 'double' actual 'list'"),
+    list(label = "mesh s0 double", call = function() mesh_call(s0 = c(1, 2)),
+         message = "Invalid input type, expected 'integer' actual 'double'"),
+    list(label = "mesh s1 NULL", call = function() mesh_call(s1 = NULL),
+         message = "Invalid input type, expected 'integer' actual 'NULL'"),
+    list(label = "mesh s1 logical", call = function() mesh_call(s1 = c(TRUE, FALSE)),
+         message = "Invalid input type, expected 'integer' actual 'logical'"),
+    list(label = "coords double", call = function() coords_call(coords = c(0, 10)),
+         message = "Invalid input type, expected 'list' actual 'double'"),
+    list(label = "coords NULL", call = function() coords_call(coords = NULL),
+         message = "Invalid input type, expected 'list' actual 'NULL'"),
+    list(label = "coords character", call = function() coords_call(coords = "x"),
+         message = "Invalid input type, expected 'list' actual 'character'")
   )
   for (case in cases) {
-    expect_refused(case[[2]](), case[[3]], label = case[[1]])
+    expect_refused(case$call(), case$message, label = case$label)
   }
 })
 
@@ -283,57 +276,57 @@ test_that("vector arguments are accepted whatever their attributes", {
 
 test_that("when several arguments are bad the last one is reported", {
   cases <- list(
-    list("path: character x, depth 1.5",
-         function() path_call(x = c("0", "90"), max_depth = 1.5),
-         "Expected single integer value"),
-    list("path: bad tolerance, depth 2.5",
-         function() path_call(tolerance = "1", max_depth = 2.5),
-         "Expected single integer value"),
-    list("path: NULL x, character tolerance",
-         function() path_call(x = NULL, tolerance = "1"),
-         "Expected single double value"),
-    list("path: bad source CRS, bad tolerance",
-         function() path_call(source_crs = NULL, tolerance = TRUE),
-         "Expected single double value"),
-    list("path: integer y, empty target CRS",
-         function() path_call(y = c(0L, 0L), target_crs = character(0)),
-         "Expected string vector of length 1"),
-    list("path: integer x, character y",
-         function() path_call(x = c(0L, 90L), y = c("0", "0")),
-         "Invalid input type, expected 'double' actual 'character'"),
-    list("mesh: double s0, character s1",
-         function() mesh_call(s0 = c(1, 2), s1 = c("2", "0")),
-         "Invalid input type, expected 'integer' actual 'character'"),
-    list("mesh: NULL x, double s0",
-         function() mesh_call(x = NULL, s0 = c(1, 2)),
-         "Invalid input type, expected 'integer' actual 'double'"),
-    list("mesh: logical s1, two source CRSs",
-         function() mesh_call(s1 = c(TRUE, TRUE), source_crs = c("a", "b")),
-         "Expected string vector of length 1"),
-    list("coords: double coords, numeric target CRS",
-         function() coords_call(coords = 1, target_crs = 1),
-         "Expected string vector of length 1"),
-    list("coords: integer elements, NULL source CRS",
-         function() coords_call(coords = list(1L, 1L), source_crs = NULL),
-         "Expected string vector of length 1")
+    list(label = "path: character x, depth 1.5",
+         call = function() path_call(x = c("0", "90"), max_depth = 1.5),
+         message = "Expected single integer value"),
+    list(label = "path: bad tolerance, depth 2.5",
+         call = function() path_call(tolerance = "1", max_depth = 2.5),
+         message = "Expected single integer value"),
+    list(label = "path: NULL x, character tolerance",
+         call = function() path_call(x = NULL, tolerance = "1"),
+         message = "Expected single double value"),
+    list(label = "path: bad source CRS, bad tolerance",
+         call = function() path_call(source_crs = NULL, tolerance = TRUE),
+         message = "Expected single double value"),
+    list(label = "path: integer y, empty target CRS",
+         call = function() path_call(y = c(0L, 0L), target_crs = character(0)),
+         message = "Expected string vector of length 1"),
+    list(label = "path: integer x, character y",
+         call = function() path_call(x = c(0L, 90L), y = c("0", "0")),
+         message = "Invalid input type, expected 'double' actual 'character'"),
+    list(label = "mesh: double s0, character s1",
+         call = function() mesh_call(s0 = c(1, 2), s1 = c("2", "0")),
+         message = "Invalid input type, expected 'integer' actual 'character'"),
+    list(label = "mesh: NULL x, double s0",
+         call = function() mesh_call(x = NULL, s0 = c(1, 2)),
+         message = "Invalid input type, expected 'integer' actual 'double'"),
+    list(label = "mesh: logical s1, two source CRSs",
+         call = function() mesh_call(s1 = c(TRUE, TRUE), source_crs = c("a", "b")),
+         message = "Expected string vector of length 1"),
+    list(label = "coords: double coords, numeric target CRS",
+         call = function() coords_call(coords = 1, target_crs = 1),
+         message = "Expected string vector of length 1"),
+    list(label = "coords: integer elements, NULL source CRS",
+         call = function() coords_call(coords = list(1L, 1L), source_crs = NULL),
+         message = "Expected string vector of length 1")
   )
   for (case in cases) {
-    expect_refused(case[[2]](), case[[3]], label = case[[1]])
+    expect_refused(case$call(), case$message, label = case$label)
   }
 })
 
 test_that("the package's own errors carry no call", {
   cases <- list(
-    list("path creation", function() path_call(source_crs = bad_crs)),
-    list("mesh creation", function() mesh_call(target_crs = bad_crs)),
-    list("coords creation", function() coords_call(target_crs = bad_crs)),
-    list("coords too short", function() coords_call(coords = list(0))),
-    list("path lengths", function() path_call(x = c(0, 10, 20))),
-    list("mesh index", function() mesh_call(s1 = c(2L, 3L)))
+    list(label = "path creation", call = function() path_call(source_crs = bad_crs)),
+    list(label = "mesh creation", call = function() mesh_call(target_crs = bad_crs)),
+    list(label = "coords creation", call = function() coords_call(target_crs = bad_crs)),
+    list(label = "coords too short", call = function() coords_call(coords = list(0))),
+    list(label = "path lengths", call = function() path_call(x = c(0, 10, 20))),
+    list(label = "mesh index", call = function() mesh_call(s1 = c(2L, 3L)))
   )
   for (case in cases) {
-    err <- expect_error(case[[2]](), label = case[[1]])
-    expect_null(conditionCall(err), label = case[[1]])
+    err <- expect_error(case$call(), label = case$label)
+    expect_null(conditionCall(err), label = case$label)
   }
   # Caught through a calling handler as well: the condition itself has no call.
   call_seen <- "unset"

@@ -1,29 +1,12 @@
 # Path densification through PROJ.
 #
 # Most tests densify from longitude/latitude on a sphere of radius 6371008.8 m
-# into the plate carree on the same sphere. There px = lon * k and
-# py = lat * k with k = 0.017453292519943295 * 6371008.8 metres per degree, so
-# the projected tests of the resampler can be worked out by hand. "+over" on
-# both definitions keeps PROJ from wrapping longitudes beyond +-180 (without
-# it on the source, PROJ folds e.g. -185 back to 175 before projecting).
+# into the plate carree on the same sphere (helper-tarnwick.R), where the
+# projected tests of the resampler can be worked out by hand.
 
-path_lonlat <- "+proj=longlat +R=6371008.8 +over"
-path_plate <- "+proj=eqc +R=6371008.8 +over"
-# Orthographic views: only the hemisphere facing the centre can be projected.
-path_ortho_0 <- "+proj=ortho +lon_0=0 +lat_0=0 +R=6371008.8"
-path_ortho_180 <- "+proj=ortho +lon_0=180 +lat_0=0 +R=6371008.8"
-path_merc <- "+proj=merc +R=6371008.8"
-
-densify <- function(x, y, tolerance = 1000, depth = 20L, target = path_plate) {
-  densify_path_cpp(x, y, path_lonlat, target, tolerance, depth)
-}
-
-# The points inserted into the single segment from a to b (c(lon, lat) each).
-inserted <- function(a, b, tolerance = 1000, depth = 20L, target = path_plate) {
-  r <- densify(c(a[1], b[1]), c(a[2], b[2]), tolerance, depth, target)
-  n <- length(r$x)
-  list(x = r$x[-c(1, n)], y = r$y[-c(1, n)])
-}
+# Orthographic view centred on longitude 180, and Mercator, on the same sphere.
+ortho_180 <- "+proj=ortho +lon_0=180 +lat_0=0 +R=6371008.8"
+merc_sphere <- "+proj=merc +R=6371008.8"
 
 expect_near <- function(actual, expected, tol = 1e-9, label = "") {
   expect_identical(length(actual), length(expected), label = label)
@@ -56,26 +39,26 @@ gc_points <- function(a, b, fractions) {
 
 test_that("a two-point path gains exactly the points that the stopping rules leave", {
   cases <- list(
-    list("under 30 degrees, straight and even: depth 1", c(0, 0), c(10, 0), 1000, 1L, numeric(0), numeric(0)),
-    list("under 30 degrees, straight and even: depth 5", c(0, 0), c(10, 0), 1000, 5L, numeric(0), numeric(0)),
-    list("under 30 degrees, straight and even: depth 20", c(0, 0), c(10, 0), 1000, 20L, numeric(0), numeric(0)),
-    list("long piece split once: depth 1", c(0, 0), c(40, 0), 1000, 1L, 20, 0),
-    list("long piece split once: depth 2", c(0, 0), c(40, 0), 1000, 2L, 20, 0),
-    list("long piece split once: depth 20", c(0, 0), c(40, 0), 1000, 20L, 20, 0),
-    list("quarter turn, depth 1", c(0, 0), c(90, 0), 1000, 1L, 45, 0),
-    list("antipodal ends take the mean longitude", c(0, 0), c(180, 0), 1000, 1L, 90, 0),
-    list("midpoint at the north pole", c(0, 60), c(180, 60), 1000, 1L, 90, 90),
-    list("midpoint at the south pole", c(0, -30), c(180, -30), 1000, 1L, 90, -90),
-    list("longitude 180 is not wrapped to -180", c(160, 0), c(200, 0), 1000, 1L, 180, 0),
-    list("longitude 360 is not wrapped to 0", c(340, 0), c(380, 0), 1000, 1L, 360, 0),
-    list("36 degrees, tolerance 1000: long", c(0, 0), c(35, 0), 1000, 5L, 17.5, 0),
-    list("36 degrees, tolerance 4e6: close on the sphere", c(0, 0), c(35, 0), 4e6, 5L, numeric(0), numeric(0)),
-    list("identical ends", c(10, 20), c(10, 20), 1000, 20L, numeric(0), numeric(0))
+    list(label = "under 30 degrees, straight and even: depth 1", a = c(0, 0), b = c(10, 0), tolerance = 1000, depth = 1L, x = numeric(0), y = numeric(0)),
+    list(label = "under 30 degrees, straight and even: depth 5", a = c(0, 0), b = c(10, 0), tolerance = 1000, depth = 5L, x = numeric(0), y = numeric(0)),
+    list(label = "under 30 degrees, straight and even: depth 20", a = c(0, 0), b = c(10, 0), tolerance = 1000, depth = 20L, x = numeric(0), y = numeric(0)),
+    list(label = "long piece split once: depth 1", a = c(0, 0), b = c(40, 0), tolerance = 1000, depth = 1L, x = 20, y = 0),
+    list(label = "long piece split once: depth 2", a = c(0, 0), b = c(40, 0), tolerance = 1000, depth = 2L, x = 20, y = 0),
+    list(label = "long piece split once: depth 20", a = c(0, 0), b = c(40, 0), tolerance = 1000, depth = 20L, x = 20, y = 0),
+    list(label = "quarter turn, depth 1", a = c(0, 0), b = c(90, 0), tolerance = 1000, depth = 1L, x = 45, y = 0),
+    list(label = "antipodal ends take the mean longitude", a = c(0, 0), b = c(180, 0), tolerance = 1000, depth = 1L, x = 90, y = 0),
+    list(label = "midpoint at the north pole", a = c(0, 60), b = c(180, 60), tolerance = 1000, depth = 1L, x = 90, y = 90),
+    list(label = "midpoint at the south pole", a = c(0, -30), b = c(180, -30), tolerance = 1000, depth = 1L, x = 90, y = -90),
+    list(label = "longitude 180 is not wrapped to -180", a = c(160, 0), b = c(200, 0), tolerance = 1000, depth = 1L, x = 180, y = 0),
+    list(label = "longitude 360 is not wrapped to 0", a = c(340, 0), b = c(380, 0), tolerance = 1000, depth = 1L, x = 360, y = 0),
+    list(label = "36 degrees, tolerance 1000: long", a = c(0, 0), b = c(35, 0), tolerance = 1000, depth = 5L, x = 17.5, y = 0),
+    list(label = "36 degrees, tolerance 4e6: close on the sphere", a = c(0, 0), b = c(35, 0), tolerance = 4e6, depth = 5L, x = numeric(0), y = numeric(0)),
+    list(label = "identical ends", a = c(10, 20), b = c(10, 20), tolerance = 1000, depth = 20L, x = numeric(0), y = numeric(0))
   )
   for (case in cases) {
-    got <- inserted(case[[2]], case[[3]], case[[4]], case[[5]])
-    expect_near(got$x, case[[6]], label = paste(case[[1]], "(x)"))
-    expect_near(got$y, case[[7]], label = paste(case[[1]], "(y)"))
+    got <- inserted(case$a, case$b, case$tolerance, case$depth)
+    expect_near(got$x, case$x, label = paste(case$label, "(x)"))
+    expect_near(got$y, case$y, label = paste(case$label, "(y)"))
   }
 })
 
@@ -83,12 +66,13 @@ test_that("segments westward across -180 get the midpoint at longitude -180 in e
   # The segment is subdivided from its end with the smaller longitude, so both
   # directions split the same piece; the point is on the great circle, which
   # bows poleward of latitude 10.
-  for (case in list(list(c(-170, 10), c(-190, 10)), list(c(-190, 10), c(-170, 10)))) {
-    label <- paste(case[[1]][1], "to", case[[2]][1])
-    got <- inserted(case[[1]], case[[2]], 1000, 1L)
+  for (case in list(list(a = c(-170, 10), b = c(-190, 10)),
+                    list(a = c(-190, 10), b = c(-170, 10)))) {
+    label <- paste(case$a[1], "to", case$b[1])
+    got <- inserted(case$a, case$b, 1000, 1L)
     expect_near(got$x, -180, label = label)
     expect_near(got$y, 10.151, tol = 0.001, label = label)
-    expect_near(got$y, gc_point(case[[1]], case[[2]], 0.5)[2], label = label)
+    expect_near(got$y, gc_point(case$a, case$b, 0.5)[2], label = label)
   }
 })
 
@@ -116,33 +100,33 @@ test_that("unusual tolerances follow the comparison rules", {
   eighths <- gc_points(c(0, 60), c(20, 60), (1:7) / 8)
   cases <- list(
     # NaN: only the evenness test can split a short piece, and this one is even.
-    list("NaN", c(0, 60), c(20, 60), NaN, 20L, numeric(0), numeric(0)),
-    list("NaN, identical ends", c(5, 5), c(5, 5), NaN, 20L, numeric(0), numeric(0)),
+    list(label = "NaN", a = c(0, 60), b = c(20, 60), tolerance = NaN, depth = 20L, x = numeric(0), y = numeric(0)),
+    list(label = "NaN, identical ends", a = c(5, 5), b = c(5, 5), tolerance = NaN, depth = 20L, x = numeric(0), y = numeric(0)),
     # Inf: pieces are split only while they span more than 30 degrees.
-    list("Inf, quarter turn", c(0, 0), c(90, 0), Inf, 5L, c(22.5, 45, 67.5), c(0, 0, 0)),
-    list("Inf, half turn", c(0, 0), c(180, 0), Inf, 6L, 22.5 * (1:7), rep(0, 7)),
-    list("Inf, curved but short", c(0, 60), c(20, 60), Inf, 20L, numeric(0), numeric(0)),
+    list(label = "Inf, quarter turn", a = c(0, 0), b = c(90, 0), tolerance = Inf, depth = 5L, x = c(22.5, 45, 67.5), y = c(0, 0, 0)),
+    list(label = "Inf, half turn", a = c(0, 0), b = c(180, 0), tolerance = Inf, depth = 6L, x = 22.5 * (1:7), y = rep(0, 7)),
+    list(label = "Inf, curved but short", a = c(0, 60), b = c(20, 60), tolerance = Inf, depth = 20L, x = numeric(0), y = numeric(0)),
     # Zero: straight and even pieces are never split.
-    list("zero, along the equator", c(0, 0), c(10, 0), 0, 1L, numeric(0), numeric(0)),
-    list("zero, along the equator, depth 20", c(0, 0), c(10, 0), 0, 20L, numeric(0), numeric(0)),
-    list("zero, along a meridian", c(0, 0), c(0, 10), 0, 1L, numeric(0), numeric(0)),
-    list("zero, along a meridian, depth 20", c(0, 0), c(0, 10), 0, 20L, numeric(0), numeric(0)),
-    list("zero, identical ends", c(5, 5), c(5, 5), 0, 20L, numeric(0), numeric(0)),
+    list(label = "zero, along the equator", a = c(0, 0), b = c(10, 0), tolerance = 0, depth = 1L, x = numeric(0), y = numeric(0)),
+    list(label = "zero, along the equator, depth 20", a = c(0, 0), b = c(10, 0), tolerance = 0, depth = 20L, x = numeric(0), y = numeric(0)),
+    list(label = "zero, along a meridian", a = c(0, 0), b = c(0, 10), tolerance = 0, depth = 1L, x = numeric(0), y = numeric(0)),
+    list(label = "zero, along a meridian, depth 20", a = c(0, 0), b = c(0, 10), tolerance = 0, depth = 20L, x = numeric(0), y = numeric(0)),
+    list(label = "zero, identical ends", a = c(5, 5), b = c(5, 5), tolerance = 0, depth = 20L, x = numeric(0), y = numeric(0)),
     # Negative: the projected tests act as for its absolute value.
-    list("negative", c(0, 60), c(20, 60), -1000, 20L, eighths$x, eighths$y),
-    list("negative, identical ends", c(5, 5), c(5, 5), -1000, 20L, numeric(0), numeric(0))
+    list(label = "negative", a = c(0, 60), b = c(20, 60), tolerance = -1000, depth = 20L, x = eighths$x, y = eighths$y),
+    list(label = "negative, identical ends", a = c(5, 5), b = c(5, 5), tolerance = -1000, depth = 20L, x = numeric(0), y = numeric(0))
   )
   for (case in cases) {
-    got <- inserted(case[[2]], case[[3]], case[[4]], case[[5]])
-    expect_near(got$x, case[[6]], label = paste(case[[1]], "(x)"))
-    expect_near(got$y, case[[7]], label = paste(case[[1]], "(y)"))
+    got <- inserted(case$a, case$b, case$tolerance, case$depth)
+    expect_near(got$x, case$x, label = paste(case$label, "(x)"))
+    expect_near(got$y, case$y, label = paste(case$label, "(y)"))
   }
   expect_identical(densify(c(0, 20), c(60, 60), -1000, 20L),
                    densify(c(0, 20), c(60, 60), 1000, 20L))
   # Zero tolerance splits a curved piece down to the depth limit.
-  for (case in list(list(5L, 31L), list(10L, 1023L))) {
-    got <- inserted(c(0, 60), c(20, 60), 0, case[[1]])
-    expect_identical(length(got$x), case[[2]], label = paste("zero, depth", case[[1]]))
+  for (case in list(list(depth = 5L, points = 31L), list(depth = 10L, points = 1023L))) {
+    got <- inserted(c(0, 60), c(20, 60), 0, case$depth)
+    expect_identical(length(got$x), case$points, label = paste("zero, depth", case$depth))
   }
 })
 
@@ -188,27 +172,53 @@ test_that("the depth limit bounds the points of each segment", {
   expect_near(got$y, c(0, 0, 0), label = "largest depth (y)")
 })
 
+test_that("a degenerate piece split down to a very deep limit does not exhaust the C stack", {
+  # Two ends one ulp apart in each coordinate: their great-circle midpoint rounds
+  # onto the ends, so with a zero tolerance the piece never becomes straight and
+  # evenly split and is split again at every level until the depth runs out. A
+  # subdivision nested on the C stack once overflowed it a few tens of thousands
+  # of levels down ("C stack overflow", which ends a non-interactive session).
+  eps <- .Machine$double.eps
+  x <- c(1, 1 + eps)
+  y <- c(10, 10 * (1 + eps))
+  merc <- "+proj=merc +R=6371008.8"
+  # The premise: the piece is still being split 50 levels down.
+  shallow <- densify_path_cpp(x, y, lonlat_sphere, merc, 0, 50L)
+  expect_gt(length(shallow$x), 2 + 25)
+
+  deep <- densify_path_cpp(x, y, lonlat_sphere, merc, 0, 100000L)
+  n <- length(deep$x)
+  expect_gt(n, length(shallow$x))
+  expect_identical(length(deep$y), n)
+  expect_identical(c(deep$x[1], deep$x[n]), x)
+  expect_identical(c(deep$y[1], deep$y[n]), y)
+  # Every inserted point lies between the two ends.
+  inner <- seq.int(2, n - 1)
+  expect_true(all(deep$x[inner] >= x[1] & deep$x[inner] <= x[2]))
+  expect_true(all(deep$y[inner] >= y[1] & deep$y[inner] <= y[2]))
+})
+
 test_that("inserted points continue the first point's longitude and run in path order", {
   # For each case: the path's two points, a depth, and the interval that the
   # inserted longitudes must lie strictly inside, and whether they increase.
   cases <- list(
-    list("east across the antimeridian", c(170, 0), c(-170, 0), 3L, c(170, 190), TRUE),
-    list("west across the antimeridian", c(-170, 0), c(170, 0), 3L, c(-190, -170), FALSE),
-    list("half turn eastward", c(0, 0), c(180, 0), 3L, c(0, 180), TRUE),
-    list("half turn given from its east end", c(180, 0), c(0, 0), 3L, c(0, 180), FALSE),
-    list("half turn to -180", c(0, 0), c(-180, 0), 3L, c(-180, 0), FALSE),
-    list("far first longitude", c(540, 0), c(0, 0), 3L, c(360, 540), FALSE)
+    list(label = "east across the antimeridian", a = c(170, 0), b = c(-170, 0), depth = 3L, within = c(170, 190), increasing = TRUE),
+    list(label = "west across the antimeridian", a = c(-170, 0), b = c(170, 0), depth = 3L, within = c(-190, -170), increasing = FALSE),
+    list(label = "half turn eastward", a = c(0, 0), b = c(180, 0), depth = 3L, within = c(0, 180), increasing = TRUE),
+    list(label = "half turn given from its east end", a = c(180, 0), b = c(0, 0), depth = 3L, within = c(0, 180), increasing = FALSE),
+    list(label = "half turn to -180", a = c(0, 0), b = c(-180, 0), depth = 3L, within = c(-180, 0), increasing = FALSE),
+    list(label = "far first longitude", a = c(540, 0), b = c(0, 0), depth = 3L, within = c(360, 540), increasing = FALSE)
   )
   for (case in cases) {
-    r <- densify(c(case[[2]][1], case[[3]][1]), c(case[[2]][2], case[[3]][2]), 1000, case[[4]])
+    r <- densify(c(case$a[1], case$b[1]), c(case$a[2], case$b[2]), 1000, case$depth)
     n <- length(r$x)
     ins <- r$x[-c(1, n)]
-    expect_gt(length(ins), 0, label = case[[1]])
-    expect_true(all(ins > case[[5]][1] & ins < case[[5]][2]), label = case[[1]])
-    expect_identical(is.unsorted(if (case[[6]]) ins else rev(ins), strictly = TRUE), FALSE,
-                     label = case[[1]])
+    expect_gt(length(ins), 0, label = case$label)
+    expect_true(all(ins > case$within[1] & ins < case$within[2]), label = case$label)
+    expect_identical(is.unsorted(if (case$increasing) ins else rev(ins), strictly = TRUE), FALSE,
+                     label = case$label)
     expect_identical(c(r$x[1], r$y[1], r$x[n], r$y[n]),
-                     c(case[[2]], case[[3]]), label = case[[1]])
+                     c(case$a, case$b), label = case$label)
   }
 })
 
@@ -218,23 +228,23 @@ test_that("direction examples give the points worked out by hand", {
   # 340 degrees of easting and the uneven pieces keep being split:
   # -180, -185, -187.5, then reversed and shifted by 360.
   cases <- list(
-    list("east across the antimeridian", c(170, -170), c(0, 0), c(172.5, 175, 180), c(0, 0, 0)),
-    list("west across the antimeridian", c(-170, 170), c(0, 0), c(-180, -185, -187.5), c(0, 0, 0)),
-    list("half turn", c(0, 180), c(0, 0), 22.5 * (1:7), rep(0, 7)),
-    list("half turn reversed", c(180, 0), c(0, 0), 22.5 * (7:1), rep(0, 7)),
-    list("half turn to -180", c(0, -180), c(0, 0), -22.5 * (1:7), rep(0, 7)),
-    list("far first longitude", c(540, 0), c(0, 0), 360 + 22.5 * (7:1), rep(0, 7)),
+    list(label = "east across the antimeridian", x = c(170, -170), y = c(0, 0), want_x = c(172.5, 175, 180), want_y = c(0, 0, 0)),
+    list(label = "west across the antimeridian", x = c(-170, 170), y = c(0, 0), want_x = c(-180, -185, -187.5), want_y = c(0, 0, 0)),
+    list(label = "half turn", x = c(0, 180), y = c(0, 0), want_x = 22.5 * (1:7), want_y = rep(0, 7)),
+    list(label = "half turn reversed", x = c(180, 0), y = c(0, 0), want_x = 22.5 * (7:1), want_y = rep(0, 7)),
+    list(label = "half turn to -180", x = c(0, -180), y = c(0, 0), want_x = -22.5 * (1:7), want_y = rep(0, 7)),
+    list(label = "far first longitude", x = c(540, 0), y = c(0, 0), want_x = 360 + 22.5 * (7:1), want_y = rep(0, 7)),
     # Equal longitudes: subdivided from the southern end, returned from north.
-    list("equal longitudes, north to south", c(10, 10), c(50, -50), c(10, 10, 10), c(25, 0, -25)),
-    list("equal longitudes, south to north", c(10, 10), c(-50, 50), c(10, 10, 10), c(-25, 0, 25)),
+    list(label = "equal longitudes, north to south", x = c(10, 10), y = c(50, -50), want_x = c(10, 10, 10), want_y = c(25, 0, -25)),
+    list(label = "equal longitudes, south to north", x = c(10, 10), y = c(-50, 50), want_x = c(10, 10, 10), want_y = c(-25, 0, 25)),
     # -180 and 180 are the same place: a piece of zero length.
-    list("from -180 to 180", c(-180, 180), c(20, 20), numeric(0), numeric(0))
+    list(label = "from -180 to 180", x = c(-180, 180), y = c(20, 20), want_x = numeric(0), want_y = numeric(0))
   )
   for (case in cases) {
-    r <- densify(case[[2]], case[[3]], 1000, 3L)
+    r <- densify(case$x, case$y, 1000, 3L)
     n <- length(r$x)
-    expect_near(r$x[-c(1, n)], case[[4]], label = paste(case[[1]], "(x)"))
-    expect_near(r$y[-c(1, n)], case[[5]], label = paste(case[[1]], "(y)"))
+    expect_near(r$x[-c(1, n)], case$want_x, label = paste(case$label, "(x)"))
+    expect_near(r$y[-c(1, n)], case$want_y, label = paste(case$label, "(y)"))
   }
   expect_identical(densify(c(-180, 180), c(20, 20), 0, 10L), list(x = c(-180, 180), y = c(20, 20)))
 })
@@ -242,22 +252,22 @@ test_that("direction examples give the points worked out by hand", {
 test_that("a reversed segment gets the same points in reverse order, shifted by whole turns", {
   # shift: what the forward segment's longitudes exceed the reversed ones by.
   cases <- list(
-    list("across the antimeridian", c(170, 0), c(-170, 0), 1000, 3L, 360),
-    list("more than half a turn apart", c(200, 10), c(-100, 20), 1000, 3L, 360),
-    list("far first longitude", c(540, 0), c(0, 0), 1000, 3L, 360),
-    list("curved", c(0, 60), c(20, 60), 1000, 20L, 0),
-    list("curved, zero tolerance", c(0, 60), c(20, 60), 0, 4L, 0),
-    list("half turn", c(0, 0), c(180, 0), 1000, 3L, 0),
-    list("exactly half a turn apart", c(-30, 40), c(150, -20), 1000, 3L, 0),
-    list("equal longitudes", c(10, 50), c(10, -50), 1000, 3L, 0),
-    list("westward at -180", c(-170, 10), c(-190, 10), 1000, 1L, 0)
+    list(label = "across the antimeridian", a = c(170, 0), b = c(-170, 0), tolerance = 1000, depth = 3L, shift = 360),
+    list(label = "more than half a turn apart", a = c(200, 10), b = c(-100, 20), tolerance = 1000, depth = 3L, shift = 360),
+    list(label = "far first longitude", a = c(540, 0), b = c(0, 0), tolerance = 1000, depth = 3L, shift = 360),
+    list(label = "curved", a = c(0, 60), b = c(20, 60), tolerance = 1000, depth = 20L, shift = 0),
+    list(label = "curved, zero tolerance", a = c(0, 60), b = c(20, 60), tolerance = 0, depth = 4L, shift = 0),
+    list(label = "half turn", a = c(0, 0), b = c(180, 0), tolerance = 1000, depth = 3L, shift = 0),
+    list(label = "exactly half a turn apart", a = c(-30, 40), b = c(150, -20), tolerance = 1000, depth = 3L, shift = 0),
+    list(label = "equal longitudes", a = c(10, 50), b = c(10, -50), tolerance = 1000, depth = 3L, shift = 0),
+    list(label = "westward at -180", a = c(-170, 10), b = c(-190, 10), tolerance = 1000, depth = 1L, shift = 0)
   )
   for (case in cases) {
-    fwd <- inserted(case[[2]], case[[3]], case[[4]], case[[5]])
-    bwd <- inserted(case[[3]], case[[2]], case[[4]], case[[5]])
-    expect_gt(length(fwd$x), 0, label = case[[1]])
-    expect_identical(fwd$x, rev(bwd$x) + case[[6]], label = paste(case[[1]], "(x)"))
-    expect_identical(fwd$y, rev(bwd$y), label = paste(case[[1]], "(y)"))
+    fwd <- inserted(case$a, case$b, case$tolerance, case$depth)
+    bwd <- inserted(case$b, case$a, case$tolerance, case$depth)
+    expect_gt(length(fwd$x), 0, label = case$label)
+    expect_identical(fwd$x, rev(bwd$x) + case$shift, label = paste(case$label, "(x)"))
+    expect_identical(fwd$y, rev(bwd$y), label = paste(case$label, "(y)"))
   }
 })
 
@@ -293,14 +303,14 @@ test_that("empty and one-point paths are returned as given", {
   expect_identical(densify(numeric(0), numeric(0)), list(x = numeric(0), y = numeric(0)))
   expect_identical(densify(5.5, -6.25), list(x = 5.5, y = -6.25))
   # A single point that cannot be projected, or is missing, is kept too.
-  expect_identical(densify(170, 0, target = path_ortho_0), list(x = 170, y = 0))
+  expect_identical(densify(170, 0, target = ortho_sphere), list(x = 170, y = 0))
   expect_identical(densify(NA_real_, NaN), list(x = NA_real_, y = NaN))
 })
 
 test_that("the result is a plain list of two unnamed double vectors", {
   x <- structure(c(a = 0, b = 90, c = 180), units = "degrees", class = "lonvec")
   y <- structure(c(0, 0, 10), dim = 3L, note = "kept out")
-  r <- densify_path_cpp(x, y, path_lonlat, path_plate, 1000, 2L)
+  r <- densify_path_cpp(x, y, lonlat_sphere, eqc_sphere, 1000, 2L)
   expect_identical(attributes(r), list(names = c("x", "y")))
   expect_null(attributes(r$x))
   expect_null(attributes(r$y))
@@ -317,14 +327,14 @@ test_that("results are source coordinates, the same for any target when the spli
   # split in both targets, so the same seven points come back, in degrees.
   a <- c(0, 60)
   b <- c(20, 60)
-  in_merc <- densify(c(a[1], b[1]), c(a[2], b[2]), 0, 3L, path_merc)
-  in_plate <- densify(c(a[1], b[1]), c(a[2], b[2]), 0, 3L, path_plate)
+  in_merc <- densify(c(a[1], b[1]), c(a[2], b[2]), 0, 3L, merc_sphere)
+  in_plate <- densify(c(a[1], b[1]), c(a[2], b[2]), 0, 3L, eqc_sphere)
   expect_identical(in_merc, in_plate)
   want <- gc_points(a, b, (0:8) / 8)
   expect_near(in_merc$x, want$x, label = "x")
   expect_near(in_merc$y, want$y, label = "y")
   # Projected values are millions of metres; nothing of the kind comes back.
-  for (target in c(path_merc, path_ortho_0, path_plate)) {
+  for (target in c(merc_sphere, ortho_sphere, eqc_sphere)) {
     r <- densify(c(-80, -10, 40, 80), c(-70, 10, 50, 70), 1000, 6L, target)
     expect_true(all(abs(r$x) <= 180 & abs(r$y) <= 90), label = target)
   }
@@ -349,7 +359,7 @@ test_that("lines joined by missing points give each line's own result, in every 
     list(label = "infinite latitude", x = 10, y = -Inf)
   )
   targets <- c("+proj=laea +lat_0=90 +R=6371008.8", "+proj=stere +lat_0=-90 +R=6371008.8",
-               path_ortho_0, path_plate, path_merc, "+proj=robin +R=6371008.8")
+               ortho_sphere, eqc_sphere, merc_sphere, "+proj=robin +R=6371008.8")
   for (target in targets) {
     alone <- lapply(lines, function(l) densify(l$x, l$y, 1000, 8L, target))
     for (sep in separators) {
@@ -376,16 +386,16 @@ test_that("points that cannot be projected leave their segments unsplit", {
   # (120, 0) and (-120, 0) lie on the far side of the orthographic view.
   x <- c(-80, 0, 120, 40, -40, -120)
   y <- c(0, 0, 0, 0, 0, 0)
-  r <- densify(x, y, 1000, 4L, path_ortho_0)
-  first <- inserted(c(-80, 0), c(0, 0), 1000, 4L, path_ortho_0)
-  fourth <- inserted(c(40, 0), c(-40, 0), 1000, 4L, path_ortho_0)
+  r <- densify(x, y, 1000, 4L, ortho_sphere)
+  first <- inserted(c(-80, 0), c(0, 0), 1000, 4L, ortho_sphere)
+  fourth <- inserted(c(40, 0), c(-40, 0), 1000, 4L, ortho_sphere)
   expect_gt(length(first$x), 0)
   expect_gt(length(fourth$x), 0)
   expect_identical(r, list(x = c(-80, first$x, 0, 120, 40, fourth$x, -40, -120),
                            y = c(0, first$y, 0, 0, 0, fourth$y, 0, 0)))
   # Both ends on the far side, or the first one: nothing at any depth.
-  expect_identical(densify(c(120, 170), c(0, 0), 0, 10L, path_ortho_0), list(x = c(120, 170), y = c(0, 0)))
-  expect_identical(densify(c(150, 0), c(0, 0), 0, 10L, path_ortho_0), list(x = c(150, 0), y = c(0, 0)))
+  expect_identical(densify(c(120, 170), c(0, 0), 0, 10L, ortho_sphere), list(x = c(120, 170), y = c(0, 0)))
+  expect_identical(densify(c(150, 0), c(0, 0), 0, 10L, ortho_sphere), list(x = c(150, 0), y = c(0, 0)))
 })
 
 test_that("a midpoint that cannot be projected stops its piece, even a long one", {
@@ -396,48 +406,49 @@ test_that("a midpoint that cannot be projected stops its piece, even a long one"
   expect_near(got$x, 0, label = "plate carree (x)")
   expect_near(got$y, 0, label = "plate carree (y)")
   for (depth in c(1L, 5L)) {
-    expect_identical(densify(c(-90, 90), c(0, 0), 1000, depth, path_ortho_180),
+    expect_identical(densify(c(-90, 90), c(0, 0), 1000, depth, ortho_180),
                      list(x = c(-90, 90), y = c(0, 0)), label = paste("depth", depth))
   }
   # The next segment of the same path is densified as usual.
-  r <- densify(c(-90, 90, 150), c(0, 0, 0), 1000, 3L, path_ortho_180)
-  last <- inserted(c(90, 0), c(150, 0), 1000, 3L, path_ortho_180)
+  r <- densify(c(-90, 90, 150), c(0, 0, 0), 1000, 3L, ortho_180)
+  last <- inserted(c(90, 0), c(150, 0), 1000, 3L, ortho_180)
   expect_gt(length(last$x), 0)
   expect_identical(r, list(x = c(-90, 90, last$x, 150), y = c(0, 0, last$y, 0)))
 })
 
 test_that("a CRS that PROJ cannot use is reported before the points are looked at", {
   cases <- list(
-    list("bad source", "+proj=bogus", path_plate),
-    list("bad target", path_lonlat, "+proj=bogus"),
-    list("unparseable target", path_lonlat, "not a crs")
+    list(label = "bad source", source = "+proj=bogus", target = eqc_sphere),
+    list(label = "bad target", source = lonlat_sphere, target = "+proj=bogus"),
+    list(label = "unparseable target", source = lonlat_sphere, target = "not a crs")
   )
   inputs <- list(
-    list("empty", numeric(0), numeric(0)),
-    list("two points", c(0, 10), c(0, 0)),
-    list("x longer than y", c(0, 10), 0),
-    list("y longer than x", 0, c(0, 10))
+    list(label = "empty", x = numeric(0), y = numeric(0)),
+    list(label = "two points", x = c(0, 10), y = c(0, 0)),
+    list(label = "x longer than y", x = c(0, 10), y = 0),
+    list(label = "y longer than x", x = 0, y = c(0, 10))
   )
   for (case in cases) {
     # Parsing failures are slow to report; one input is enough for the last case.
-    for (input in if (case[[3]] == "not a crs") inputs[1] else inputs) {
-      label <- paste(case[[1]], input[[1]], sep = ", ")
-      expect_creation_error(function() {
-        densify_path_cpp(input[[2]], input[[3]], case[[2]], case[[3]], 1000, 5L)
-      }, label)
+    for (input in if (case$target == "not a crs") inputs[1] else inputs) {
+      label <- paste(case$label, input$label, sep = ", ")
+      expect_creation_error(
+        densify_path_cpp(input$x, input$y, case$source, case$target, 1000, 5L),
+        label = label
+      )
     }
   }
 })
 
 test_that("x and y of different lengths are refused", {
   cases <- list(
-    list(c(0, 10), 0, "x and y must have the same length (2 and 1)"),
-    list(0, c(0, 10), "x and y must have the same length (1 and 2)"),
-    list(numeric(0), 5, "x and y must have the same length (0 and 1)"),
-    list(c(1, 2, 3), numeric(0), "x and y must have the same length (3 and 0)")
+    list(x = c(0, 10), y = 0, message = "x and y must have the same length (2 and 1)"),
+    list(x = 0, y = c(0, 10), message = "x and y must have the same length (1 and 2)"),
+    list(x = numeric(0), y = 5, message = "x and y must have the same length (0 and 1)"),
+    list(x = c(1, 2, 3), y = numeric(0), message = "x and y must have the same length (3 and 0)")
   )
   for (case in cases) {
-    expect_error(densify(case[[1]], case[[2]]), case[[3]], fixed = TRUE, label = case[[3]])
+    expect_error(densify(case$x, case$y), case$message, fixed = TRUE, label = case$message)
   }
   err <- tryCatch(densify(c(0, 10), 0), error = function(e) e)
   expect_null(conditionCall(err))

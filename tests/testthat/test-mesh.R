@@ -7,20 +7,8 @@
 # gains exactly its midpoint: it is always split once, and its halves are
 # straight and evenly split.
 
-mesh_lonlat <- "+proj=longlat +R=6371008.8 +over"
-mesh_plate <- "+proj=eqc +R=6371008.8 +over"
-# Only the hemisphere facing (0, 0) can be projected.
-mesh_ortho <- "+proj=ortho +lon_0=0 +lat_0=0 +R=6371008.8"
-
-mesh <- function(x, y, s0, s1, tolerance = 1000, depth = 3L, target = mesh_plate) {
-  densify_mesh_cpp(x, y, s0, s1, mesh_lonlat, target, tolerance, depth)
-}
-
-# The points that the two-point path from point i to point j gains.
-path_points <- function(x, y, i, j, tolerance = 1000, depth = 3L, target = mesh_plate) {
-  r <- densify_path_cpp(x[c(i, j) + 1], y[c(i, j) + 1], mesh_lonlat, target, tolerance, depth)
-  n <- length(r$x)
-  list(x = r$x[-c(1, n)], y = r$y[-c(1, n)])
+mesh <- function(x, y, s0, s1, tolerance = 1000, depth = 3L, target = eqc_sphere) {
+  densify_mesh_cpp(x, y, s0, s1, lonlat_sphere, target, tolerance, depth)
 }
 
 # Checks the whole of a mesh result against its input: the input points come
@@ -29,7 +17,7 @@ path_points <- function(x, y, i, j, tolerance = 1000, depth = 3L, target = mesh_
 # densified before reuses its points (reversed when walked the other way);
 # new points take the next indices and equal what the two-point path from
 # the edge's first end gains. Returns the inserted indices of each edge.
-check_mesh <- function(r, x, y, s0, s1, tolerance = 1000, depth = 3L, target = mesh_plate) {
+check_mesh <- function(r, x, y, s0, s1, tolerance = 1000, depth = 3L, target = eqc_sphere) {
   n <- length(x)
   expect_identical(names(r), c("x", "y", "s0", "s1", "parent"))
   expect_identical(r$x[seq_len(n)], x)
@@ -52,7 +40,7 @@ check_mesh <- function(r, x, y, s0, s1, tolerance = 1000, depth = 3L, target = m
     inner <- chain[-c(1, length(chain))]
     key <- paste(min(i, j), max(i, j))
     if (is.null(seen[[key]])) {
-      want <- path_points(x, y, i, j, tolerance, depth, target)
+      want <- inserted(c(x[i + 1], y[i + 1]), c(x[j + 1], y[j + 1]), tolerance, depth, target)
       expect_identical(inner, next_index + seq_along(want$x) - 1L, label = label)
       expect_identical(r$x[inner + 1], want$x, label = label)
       expect_identical(r$y[inner + 1], want$y, label = label)
@@ -132,16 +120,16 @@ test_that("a shared edge across the antimeridian keeps the longitudes of its fir
   x <- c(179, -179)
   y <- c(0, 0)
   cases <- list(
-    list("first used eastward from 179", c(0L, 1L), c(1L, 0L), c(179, 181)),
-    list("first used westward from -179", c(1L, 0L), c(0L, 1L), c(-181, -179))
+    list(label = "first used eastward from 179", s0 = c(0L, 1L), s1 = c(1L, 0L), within = c(179, 181)),
+    list(label = "first used westward from -179", s0 = c(1L, 0L), s1 = c(0L, 1L), within = c(-181, -179))
   )
   for (case in cases) {
-    r <- mesh(x, y, case[[2]], case[[3]], 0, 3L)
+    r <- mesh(x, y, case$s0, case$s1, 0, 3L)
     added <- r$x[-(1:2)]
-    expect_gt(length(added), 0, label = case[[1]])
-    expect_true(all(added > case[[4]][1] & added < case[[4]][2]), label = case[[1]])
-    chains <- check_mesh(r, x, y, case[[2]], case[[3]], 0, 3L)
-    expect_identical(chains[[2]], rev(chains[[1]]), label = case[[1]])
+    expect_gt(length(added), 0, label = case$label)
+    expect_true(all(added > case$within[1] & added < case$within[2]), label = case$label)
+    chains <- check_mesh(r, x, y, case$s0, case$s1, 0, 3L)
+    expect_identical(chains[[2]], rev(chains[[1]]), label = case$label)
   }
 })
 
@@ -188,14 +176,39 @@ test_that("a mesh of several edges agrees with densifying each pair as a path", 
   expect_true(all(abs(r$x) <= 360 & abs(r$y) <= 90))
 })
 
+test_that("a degenerate edge split down to a very deep limit does not exhaust the C stack", {
+  # The piece of the path test of the same name: ends one ulp apart, split at
+  # every level with a zero tolerance.
+  eps <- .Machine$double.eps
+  x <- c(1, 1 + eps)
+  y <- c(10, 10 * (1 + eps))
+  merc <- "+proj=merc +R=6371008.8"
+  shallow <- densify_mesh_cpp(x, y, 0L, 1L, lonlat_sphere, merc, 0, 50L)
+  expect_gt(length(shallow$x), 2 + 25)
+
+  deep <- densify_mesh_cpp(x, y, 0L, 1L, lonlat_sphere, merc, 0, 100000L)
+  n <- length(deep$x)
+  expect_gt(n, length(shallow$x))
+  expect_identical(length(deep$y), n)
+  expect_identical(deep$x[1:2], x)
+  expect_identical(deep$y[1:2], y)
+  # One chain of segments from point 0 through every inserted point to 1.
+  inner <- seq.int(3, n)
+  expect_identical(deep$s0, c(0L, inner - 1L))
+  expect_identical(deep$s1, c(inner - 1L, 1L))
+  expect_identical(deep$parent, integer(n - 1))
+  expect_true(all(deep$x[inner] >= x[1] & deep$x[inner] <= x[2]))
+  expect_true(all(deep$y[inner] >= y[1] & deep$y[inner] <= y[2]))
+})
+
 test_that("an edge touching a point that cannot be projected yields its single segment", {
   # (120, 0) is on the far side of the orthographic view.
   x <- c(-60, 0, 120, 60)
   y <- c(0, 0, 0, 0)
   s0 <- c(1L, 2L, 0L, 3L, 1L)
   s1 <- c(2L, 3L, 1L, 2L, 3L)
-  r <- mesh(x, y, s0, s1, 1000, 4L, mesh_ortho)
-  chains <- check_mesh(r, x, y, s0, s1, 1000, 4L, mesh_ortho)
+  r <- mesh(x, y, s0, s1, 1000, 4L, ortho_sphere)
+  chains <- check_mesh(r, x, y, s0, s1, 1000, 4L, ortho_sphere)
   expect_identical(lengths(chains)[c(1, 2, 4)], c(0L, 0L, 0L))
   expect_gt(length(chains[[3]]), 0)
   expect_gt(length(chains[[5]]), 0)
@@ -226,16 +239,16 @@ test_that("an edge index out of range is refused wherever it stands", {
   for (bad in names(bad_values)) {
     v <- bad_values[[bad]]
     cases <- list(
-      list("first edge, s0", c(v, 0L, 1L), c(1L, 1L, 2L)),
-      list("first edge, s1", c(0L, 0L, 1L), c(v, 1L, 2L)),
-      list("middle edge, s0", c(0L, v, 1L), c(1L, 1L, 2L)),
-      list("middle edge, s1", c(0L, 0L, 1L), c(1L, v, 2L)),
-      list("last edge, s0", c(0L, 0L, v), c(1L, 1L, 2L)),
-      list("last edge, s1", c(0L, 0L, 1L), c(1L, 1L, v))
+      list(label = "first edge, s0", s0 = c(v, 0L, 1L), s1 = c(1L, 1L, 2L)),
+      list(label = "first edge, s1", s0 = c(0L, 0L, 1L), s1 = c(v, 1L, 2L)),
+      list(label = "middle edge, s0", s0 = c(0L, v, 1L), s1 = c(1L, 1L, 2L)),
+      list(label = "middle edge, s1", s0 = c(0L, 0L, 1L), s1 = c(1L, v, 2L)),
+      list(label = "last edge, s0", s0 = c(0L, 0L, v), s1 = c(1L, 1L, 2L)),
+      list(label = "last edge, s1", s0 = c(0L, 0L, 1L), s1 = c(1L, 1L, v))
     )
     for (case in cases) {
-      label <- paste(bad, case[[1]])
-      expect_error(mesh(x, y, case[[2]], case[[3]]), "edge index out of range", fixed = TRUE,
+      label <- paste(bad, case$label)
+      expect_error(mesh(x, y, case$s0, case$s1), "edge index out of range", fixed = TRUE,
                    label = label)
     }
   }
@@ -260,60 +273,59 @@ test_that("a refused edge after valid ones returns nothing and leaves R usable",
   expect_identical(result, "untouched")
   expect_identical(mesh(x, y, s0, s1, 0, 3L), before)
   check_mesh(before, x, y, s0, s1, 0, 3L)
-  expect_identical(densify_path_cpp(c(0, 40), c(0, 0), mesh_lonlat, mesh_plate, 1000, 3L)$x[2], 20)
+  expect_identical(densify_path_cpp(c(0, 40), c(0, 0), lonlat_sphere, eqc_sphere, 1000, 3L)$x[2], 20)
 })
 
 test_that("a CRS that PROJ cannot use is reported before the input is looked at", {
   crs_cases <- list(
-    list("bad source", "+proj=bogus", mesh_plate),
-    list("bad target", mesh_lonlat, "+proj=bogus"),
-    list("unparseable target", mesh_lonlat, "not a crs")
+    list(label = "bad source", source = "+proj=bogus", target = eqc_sphere),
+    list(label = "bad target", source = lonlat_sphere, target = "+proj=bogus"),
+    list(label = "unparseable target", source = lonlat_sphere, target = "not a crs")
   )
   inputs <- list(
-    list("empty", numeric(0), numeric(0), integer(0), integer(0)),
-    list("valid", c(0, 40), c(0, 0), 0L, 1L),
-    list("index out of range", c(0, 40), c(0, 0), 0L, 2L),
-    list("x longer than y", c(0, 40), 0, 0L, 1L),
-    list("y longer than x", 0, c(0, 40), 0L, 0L),
-    list("s0 longer than s1", c(0, 40), c(0, 0), c(0L, 1L), 1L),
-    list("s1 longer than s0", c(0, 40), c(0, 0), 0L, c(0L, 1L))
+    list(label = "empty", x = numeric(0), y = numeric(0), s0 = integer(0), s1 = integer(0)),
+    list(label = "valid", x = c(0, 40), y = c(0, 0), s0 = 0L, s1 = 1L),
+    list(label = "index out of range", x = c(0, 40), y = c(0, 0), s0 = 0L, s1 = 2L),
+    list(label = "x longer than y", x = c(0, 40), y = 0, s0 = 0L, s1 = 1L),
+    list(label = "y longer than x", x = 0, y = c(0, 40), s0 = 0L, s1 = 0L),
+    list(label = "s0 longer than s1", x = c(0, 40), y = c(0, 0), s0 = c(0L, 1L), s1 = 1L),
+    list(label = "s1 longer than s0", x = c(0, 40), y = c(0, 0), s0 = 0L, s1 = c(0L, 1L))
   )
   for (crs in crs_cases) {
     # Parsing failures are slow to report; one input is enough for the last case.
-    for (input in if (crs[[3]] == "not a crs") inputs[1] else inputs) {
-      label <- paste(crs[[1]], input[[1]], sep = ", ")
-      expect_creation_error(function() {
-        densify_mesh_cpp(input[[2]], input[[3]], input[[4]], input[[5]], crs[[2]], crs[[3]],
-                         1000, 3L)
-      }, label)
+    for (input in if (crs$target == "not a crs") inputs[1] else inputs) {
+      label <- paste(crs$label, input$label, sep = ", ")
+      expect_creation_error(
+        densify_mesh_cpp(input$x, input$y, input$s0, input$s1, crs$source, crs$target,
+                         1000, 3L),
+        label = label
+      )
     }
   }
 })
 
 test_that("vectors of different lengths are refused", {
   cases <- list(
-    list(c(0, 40), 0, 0L, 0L, "x and y must have the same length (2 and 1)"),
-    list(0, c(0, 40), 0L, 0L, "x and y must have the same length (1 and 2)"),
-    list(c(0, 40), c(0, 0), c(0L, 1L), 1L, "s0 and s1 must have the same length (2 and 1)"),
-    list(c(0, 40), c(0, 0), 0L, c(0L, 1L), "s0 and s1 must have the same length (1 and 2)"),
-    list(c(0, 40), c(0, 0), integer(0), 1L, "s0 and s1 must have the same length (0 and 1)")
+    list(x = c(0, 40), y = 0, s0 = 0L, s1 = 0L, message = "x and y must have the same length (2 and 1)"),
+    list(x = 0, y = c(0, 40), s0 = 0L, s1 = 0L, message = "x and y must have the same length (1 and 2)"),
+    list(x = c(0, 40), y = c(0, 0), s0 = c(0L, 1L), s1 = 1L, message = "s0 and s1 must have the same length (2 and 1)"),
+    list(x = c(0, 40), y = c(0, 0), s0 = 0L, s1 = c(0L, 1L), message = "s0 and s1 must have the same length (1 and 2)"),
+    list(x = c(0, 40), y = c(0, 0), s0 = integer(0), s1 = 1L, message = "s0 and s1 must have the same length (0 and 1)")
   )
   for (case in cases) {
-    expect_error(mesh(case[[1]], case[[2]], case[[3]], case[[4]]), case[[5]], fixed = TRUE,
-                 label = case[[5]])
+    expect_error(mesh(case$x, case$y, case$s0, case$s1), case$message, fixed = TRUE,
+                 label = case$message)
   }
 })
 
-test_that("more than 2^31 - 1 points are refused without reading them", {
-  # 1:2^31 is a compact sequence of doubles that is never materialised.
+test_that("more than 2^31 - 1 points are refused", {
+  # 1:2^31 is a compact sequence of doubles that is never materialised (how fast
+  # it is refused is measured in bench/mesh.R).
   x <- 1:2^31
   expect_identical(typeof(x), "double")
-  time <- system.time(
-    expect_error(mesh(x, x, integer(0), integer(0)),
-                 "too many points: at most 2147483647 are supported", fixed = TRUE)
-  )
-  expect_lt(time[["elapsed"]], 5)
-  err <- tryCatch(densify_mesh_cpp(x, x, integer(0), integer(0), "+proj=bogus", mesh_plate, 1000, 3L),
-                  error = function(e) conditionMessage(e))
-  expect_true(startsWith(err, "Error creating transform: "))
+  expect_error(mesh(x, x, integer(0), integer(0)),
+               "too many points: at most 2147483647 are supported", fixed = TRUE)
+  # The transformation comes first.
+  expect_creation_error(densify_mesh_cpp(x, x, integer(0), integer(0), bad_crs, eqc_sphere,
+                                         1000, 3L))
 })

@@ -28,23 +28,6 @@ pkg_config_proj_version <- function() {
   trimws(out)
 }
 
-# An error with exactly this message and no call.
-expect_refused <- function(object, message, label = NULL) {
-  err <- expect_error(object, message, fixed = TRUE, label = label)
-  expect_identical(conditionMessage(err), message, label = label)
-  expect_null(conditionCall(err), label = label)
-}
-
-# The creation error: the fixed prefix, then PROJ's own description.
-expect_creation_error <- function(object, label = NULL) {
-  prefix <- "Error creating transform: "
-  err <- expect_error(object, prefix, fixed = TRUE, label = label)
-  message <- conditionMessage(err)
-  expect_true(startsWith(message, prefix), label = label)
-  expect_gt(nchar(message), nchar(prefix), label = label)
-  expect_null(conditionCall(err), label = label)
-}
-
 test_that("the release query returns PROJ's release text as one string", {
   release <- proj_version_cpp()
   expect_type(release, "character")
@@ -182,24 +165,24 @@ test_that("empty vectors give two empty results", {
 
 test_that("elements that are not double vectors are refused, the first one first", {
   cases <- list(
-    list("first integer", list(c(0L, 10L), c(0, 50)),
-         "Invalid input type, expected 'double' actual 'integer'"),
-    list("first logical", list(NA, c(0, 50)),
-         "Invalid input type, expected 'double' actual 'logical'"),
-    list("first NULL", list(NULL, c(0, 50)),
-         "Invalid input type, expected 'double' actual 'NULL'"),
-    list("second NULL", list(c(0, 10), NULL),
-         "Invalid input type, expected 'double' actual 'NULL'"),
-    list("second character", list(c(0, 10), c("0", "50")),
-         "Invalid input type, expected 'double' actual 'character'"),
-    list("second list", list(c(0, 10), list(0, 50)),
-         "Invalid input type, expected 'double' actual 'list'"),
-    list("both bad", list("0", NULL),
-         "Invalid input type, expected 'double' actual 'character'")
+    list(label = "first integer", coords = list(c(0L, 10L), c(0, 50)),
+         message = "Invalid input type, expected 'double' actual 'integer'"),
+    list(label = "first logical", coords = list(NA, c(0, 50)),
+         message = "Invalid input type, expected 'double' actual 'logical'"),
+    list(label = "first NULL", coords = list(NULL, c(0, 50)),
+         message = "Invalid input type, expected 'double' actual 'NULL'"),
+    list(label = "second NULL", coords = list(c(0, 10), NULL),
+         message = "Invalid input type, expected 'double' actual 'NULL'"),
+    list(label = "second character", coords = list(c(0, 10), c("0", "50")),
+         message = "Invalid input type, expected 'double' actual 'character'"),
+    list(label = "second list", coords = list(c(0, 10), list(0, 50)),
+         message = "Invalid input type, expected 'double' actual 'list'"),
+    list(label = "both bad", coords = list("0", NULL),
+         message = "Invalid input type, expected 'double' actual 'character'")
   )
   for (case in cases) {
-    expect_refused(proj_coords(case[[2]], wgs84, web_mercator), case[[3]],
-                   label = case[[1]])
+    expect_refused(proj_coords(case$coords, wgs84, web_mercator), case$message,
+                   label = case$label)
   }
   # The element types are checked before PROJ is asked for a transformation.
   expect_refused(proj_coords(list(1L, 1), bad_crs, web_mercator),
@@ -209,14 +192,14 @@ test_that("elements that are not double vectors are refused, the first one first
 
 test_that("an unusable CRS raises the creation error, also for empty input", {
   cases <- list(
-    list("bad source", list(c(0, 10), c(0, 50)), bad_crs, web_mercator),
-    list("bad target", list(c(0, 10), c(0, 50)), wgs84, bad_crs),
-    list("unparseable text", list(c(0, 10), c(0, 50)), "not a crs", wgs84),
-    list("bad source, empty input", list(numeric(0), numeric(0)), bad_crs, wgs84),
-    list("bad target, empty input", list(numeric(0), numeric(0)), wgs84, "not a crs")
+    list(label = "bad source", coords = list(c(0, 10), c(0, 50)), source = bad_crs, target = web_mercator),
+    list(label = "bad target", coords = list(c(0, 10), c(0, 50)), source = wgs84, target = bad_crs),
+    list(label = "unparseable text", coords = list(c(0, 10), c(0, 50)), source = "not a crs", target = wgs84),
+    list(label = "bad source, empty input", coords = list(numeric(0), numeric(0)), source = bad_crs, target = wgs84),
+    list(label = "bad target, empty input", coords = list(numeric(0), numeric(0)), source = wgs84, target = "not a crs")
   )
   for (case in cases) {
-    expect_creation_error(proj_coords(case[[2]], case[[3]], case[[4]]), label = case[[1]])
+    expect_creation_error(proj_coords(case$coords, case$source, case$target), label = case$label)
   }
 })
 
