@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -41,9 +40,6 @@ class ProjTransform : public tarnwick::Transform {
   ProjTransform(const CrsArgument& source_crs, const CrsArgument& target_crs,
                 InterruptCheck& interrupts)
       : pj(create_transformation(source_crs, target_crs)), interrupts(interrupts) {}
-  ProjTransform(const ProjTransform&) = delete;
-  ProjTransform& operator=(const ProjTransform&) = delete;
-  ~ProjTransform() override { proj_destroy(pj); }
 
   bool forward(double x, double y, double& px, double& py) override {
     interrupts.step();
@@ -52,14 +48,14 @@ class ProjTransform : public tarnwick::Transform {
     coord.v[1] = y;
     coord.v[2] = 0.0;
     coord.v[3] = HUGE_VAL;
-    const PJ_COORD result = proj_trans(pj, PJ_FWD, coord);
+    const PJ_COORD result = proj_trans(pj.get(), PJ_FWD, coord);
     px = result.v[0];
     py = result.v[1];
     return tarnwick::is_finite_value(px) && tarnwick::is_finite_value(py);
   }
 
  private:
-  PJ* pj;
+  PjPtr pj;
   InterruptCheck& interrupts;
 };
 
@@ -128,23 +124,6 @@ std::vector<Vertex> project_points(tarnwick::Transform& transform,
   return vertices;
 }
 
-// Result vectors are allocated once at their final length and filled by copying.
-cpp11::writable::r_vector<double> as_r_vector(const std::vector<double>& values) {
-  cpp11::writable::r_vector<double> out(static_cast<R_xlen_t>(values.size()));
-  if (!values.empty()) {
-    std::memcpy(REAL(out.data()), values.data(), values.size() * sizeof(double));
-  }
-  return out;
-}
-
-cpp11::writable::r_vector<int> as_r_vector(const std::vector<int>& values) {
-  cpp11::writable::r_vector<int> out(static_cast<R_xlen_t>(values.size()));
-  if (!values.empty()) {
-    std::memcpy(INTEGER(out.data()), values.data(), values.size() * sizeof(int));
-  }
-  return out;
-}
-
 // The points inserted into one distinct pair of end points, stored once.
 struct EdgeRecord {
   int from;   // the pair's first end at its first use; the points run from it
@@ -187,8 +166,8 @@ cpp11::r_vector<SEXP> densify_path(const cpp11::r_vector<double>& x,
   }
 
   using namespace cpp11::literals;
-  cpp11::writable::list out({"x"_nm = SEXP(as_r_vector(x_out)),
-                             "y"_nm = SEXP(as_r_vector(y_out))});
+  cpp11::writable::list out({"x"_nm = cpp11::as_sexp(x_out),
+                             "y"_nm = cpp11::as_sexp(y_out)});
   return cpp11::r_vector<SEXP>(out);
 }
 
@@ -274,11 +253,11 @@ cpp11::r_vector<SEXP> densify_mesh(const cpp11::r_vector<double>& x,
   }
 
   using namespace cpp11::literals;
-  cpp11::writable::list out({"x"_nm = SEXP(as_r_vector(x_out)),
-                             "y"_nm = SEXP(as_r_vector(y_out)),
-                             "s0"_nm = SEXP(as_r_vector(s0_out)),
-                             "s1"_nm = SEXP(as_r_vector(s1_out)),
-                             "parent"_nm = SEXP(as_r_vector(parent))});
+  cpp11::writable::list out({"x"_nm = cpp11::as_sexp(x_out),
+                             "y"_nm = cpp11::as_sexp(y_out),
+                             "s0"_nm = cpp11::as_sexp(s0_out),
+                             "s1"_nm = cpp11::as_sexp(s1_out),
+                             "parent"_nm = cpp11::as_sexp(parent)});
   return cpp11::r_vector<SEXP>(out);
 }
 

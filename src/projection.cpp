@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-PJ* create_transformation(const CrsArgument& source_crs, const CrsArgument& target_crs) {
+PjPtr create_transformation(const CrsArgument& source_crs, const CrsArgument& target_crs) {
   if (source_crs.missing) cpp11::stop("Error creating transform: source_crs is missing (NA)");
   if (target_crs.missing) cpp11::stop("Error creating transform: target_crs is missing (NA)");
 
@@ -13,15 +13,13 @@ PJ* create_transformation(const CrsArgument& source_crs, const CrsArgument& targ
   // that failed to project), until it is reset: the creation error must be this
   // call's. A null object stands for the default context.
   proj_errno_reset(nullptr);
-  PJ* created = proj_create_crs_to_crs(nullptr, source_crs.definition.c_str(),
-                                       target_crs.definition.c_str(), nullptr);
-  if (created == nullptr) stop_transform_error();
+  PjPtr created(proj_create_crs_to_crs(nullptr, source_crs.definition.c_str(),
+                                       target_crs.definition.c_str(), nullptr));
+  if (!created) stop_transform_error();
 
   // Without normalisation EPSG:4326 would take latitude first.
-  PJ* normalised = proj_normalize_for_visualization(nullptr, created);
-  if (normalised == nullptr) return created;
-  proj_destroy(created);
-  return normalised;
+  PjPtr normalised(proj_normalize_for_visualization(nullptr, created.get()));
+  return normalised ? std::move(normalised) : std::move(created);
 }
 
 void stop_transform_error() {
@@ -52,7 +50,7 @@ cpp11::r_vector<SEXP> transform_coords(const cpp11::r_vector<SEXP>& coords,
   const cpp11::r_vector<double> x(coords[0]);
   const cpp11::r_vector<double> y(coords[1]);
 
-  PjPtr pj(create_transformation(source_crs, target_crs));
+  PjPtr pj = create_transformation(source_crs, target_crs);
   // PROJ would transform the common length and leave the rest of the longer
   // vector in source units.
   check_same_length(x, y, "x", "y");

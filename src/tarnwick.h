@@ -110,10 +110,37 @@ struct Resampler {
     }
   }
 
-  // Recursive step: appends the midpoints that the piece a-b needs, in order: the
-  // first half's, the midpoint, the second half's.
+  // Appends the midpoints that the piece a-b needs, in order: the first half's,
+  // the midpoint, the second half's.
   void split(const Vertex& a, const Vertex& b, int depth, std::vector<Vertex>& out) const {
-    split_nested(a, b, depth, out, kNativeNesting);
+    if (depth <= 0) return;  // depth used up
+    Vertex m;
+    if (!needs_split(a, b, m)) return;
+    // The halves still to treat wait on the heap rather than in nested calls: a
+    // degenerate piece (ends a few ulps apart, whose midpoint rounds onto an end)
+    // is split again at every level, as deep as the depth allows, which would
+    // overflow the C stack. after_point: the piece's first end is a midpoint, to
+    // be appended just before the piece itself is treated.
+    struct Piece {
+      Vertex a;
+      Vertex b;
+      int depth;
+      bool after_point;
+    };
+    std::vector<Piece> pending;
+    pending.push_back(Piece{m, b, depth - 1, true});
+    pending.push_back(Piece{a, m, depth - 1, false});
+    while (!pending.empty()) {
+      const Piece piece = pending.back();
+      pending.pop_back();
+      if (piece.after_point) out.push_back(piece.a);
+      if (piece.depth <= 0) continue;
+      Vertex mid;
+      if (!needs_split(piece.a, piece.b, mid)) continue;
+      // The second half goes first, so that the first half is treated before it.
+      pending.push_back(Piece{mid, piece.b, piece.depth - 1, true});
+      pending.push_back(Piece{piece.a, mid, piece.depth - 1, false});
+    }
   }
 
   // Decides whether the piece a-b is split; if so, m receives its midpoint.
@@ -160,53 +187,6 @@ struct Resampler {
     return t < kEvenLow || t > kEvenHigh;  // straight, but not evenly split
   }
 
- private:
-  // Usual depths nest a few dozen levels at most; a degenerate piece (ends a few
-  // ulps apart, whose midpoint rounds onto an end) is split again at every level,
-  // as deep as the depth allows, which would overflow the C stack.
-  static constexpr int kNativeNesting = 128;
-
-  void split_nested(const Vertex& a, const Vertex& b, int depth, std::vector<Vertex>& out,
-                    int nesting) const {
-    if (depth <= 0) return;  // depth used up
-    Vertex m;
-    if (!needs_split(a, b, m)) return;
-    if (nesting == 0) {
-      split_on_heap(a, m, b, depth - 1, out);
-      return;
-    }
-    split_nested(a, m, depth - 1, out, nesting - 1);
-    out.push_back(m);
-    split_nested(m, b, depth - 1, out, nesting - 1);
-  }
-
-  // The same subdivision of the two halves a-m and m-b, with the pending pieces
-  // on the heap instead of the C stack.
-  void split_on_heap(const Vertex& a, const Vertex& m, const Vertex& b, int depth,
-                     std::vector<Vertex>& out) const {
-    // after_point: the piece's first end is a midpoint, appended just before the
-    // piece itself is treated.
-    struct Piece {
-      Vertex a;
-      Vertex b;
-      int depth;
-      bool after_point;
-    };
-    std::vector<Piece> pending;
-    pending.push_back(Piece{m, b, depth, true});
-    pending.push_back(Piece{a, m, depth, false});
-    while (!pending.empty()) {
-      const Piece piece = pending.back();
-      pending.pop_back();
-      if (piece.after_point) out.push_back(piece.a);
-      if (piece.depth <= 0) continue;
-      Vertex mid;
-      if (!needs_split(piece.a, piece.b, mid)) continue;
-      // The second half goes first, so that the first half is treated before it.
-      pending.push_back(Piece{mid, piece.b, piece.depth - 1, true});
-      pending.push_back(Piece{piece.a, mid, piece.depth - 1, false});
-    }
-  }
 };
 
 }  // namespace tarnwick
