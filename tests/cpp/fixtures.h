@@ -1,9 +1,12 @@
-// Fixtures that the C++ test files share: test transforms, vertex helpers and
-// constants.
+// Fixtures that the C++ test files share: test transforms, vertex helpers,
+// constants, and two helpers for doctest's messages.
 #pragma once
 
 #include <cmath>
 #include <limits>
+#include <ostream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "tarnwick.h"
@@ -19,6 +22,31 @@ constexpr double kPi = 3.141592653589793;
 
 inline double nan() { return std::numeric_limits<double>::quiet_NaN(); }
 inline double inf() { return std::numeric_limits<double>::infinity(); }
+
+// Joins the parts into a label for INFO, such as the row of a table. Numbers get 17
+// significant digits, so that rows one ulp apart read differently (doctest itself
+// shows 6), and bools read true or false.
+template <typename... Parts>
+std::string label(const Parts&... parts) {
+  std::ostringstream out;
+  out.precision(std::numeric_limits<double>::max_digits10);
+  out << std::boolalpha;
+  (out << ... << parts);
+  return out.str();
+}
+
+// CHECK(near(a, b, tolerance)) passes when |a - b| <= tolerance. The tolerance is
+// absolute: doctest::Approx is relative. A failure shows both values in full.
+struct Near {
+  double a, b, tolerance;
+  explicit operator bool() const { return std::fabs(a - b) <= tolerance; }
+};
+
+inline Near near(double a, double b, double tolerance) { return Near{a, b, tolerance}; }
+
+inline std::ostream& operator<<(std::ostream& out, const Near& n) {
+  return out << label(n.a, " vs ", n.b, ", tolerance ", n.tolerance);
+}
 
 // Hides a value from the optimiser, so that the library functions applied to it
 // run at run time as they do inside the header.
@@ -107,7 +135,12 @@ class RegionTransform : public tarnwick::Transform {
 class FixedTransform : public tarnwick::Transform {
  public:
   FixedTransform(double px_, double py_, bool result_)
-      : px_out(px_), py_out(py_), result(result_), calls(0), last_x(nan()), last_y(nan()) {}
+      : px_out(px_),
+        py_out(py_),
+        result(result_),
+        calls(0),
+        last_x(nan()),
+        last_y(nan()) {}
   bool forward(double x, double y, double& px, double& py) override {
     ++calls;
     last_x = x;
@@ -146,8 +179,10 @@ inline bool same_vertex(const Vertex& a, const Vertex& b) {
 inline void gc_midpoint(double lon1, double lat1, double lon2, double lat2, double& lon,
                         double& lat) {
   const double r = kPi / 180.0;
-  const double x = std::cos(lat1 * r) * std::cos(lon1 * r) + std::cos(lat2 * r) * std::cos(lon2 * r);
-  const double y = std::cos(lat1 * r) * std::sin(lon1 * r) + std::cos(lat2 * r) * std::sin(lon2 * r);
+  const double x =
+      std::cos(lat1 * r) * std::cos(lon1 * r) + std::cos(lat2 * r) * std::cos(lon2 * r);
+  const double y =
+      std::cos(lat1 * r) * std::sin(lon1 * r) + std::cos(lat2 * r) * std::sin(lon2 * r);
   const double z = std::sin(lat1 * r) + std::sin(lat2 * r);
   lat = std::atan2(z, std::sqrt(x * x + y * y)) / r;
   lon = std::atan2(y, x) / r;
@@ -157,8 +192,8 @@ inline void gc_midpoint(double lon1, double lat1, double lon2, double lat2, doub
 
 // The 2^levels - 1 points of a piece split at great-circle midpoints down to
 // `levels` levels, in order from a to b (longitude and latitude only).
-inline void full_subdivision(double lon1, double lat1, double lon2, double lat2, int levels,
-                             std::vector<Vertex>& out) {
+inline void full_subdivision(double lon1, double lat1, double lon2, double lat2,
+                             int levels, std::vector<Vertex>& out) {
   if (levels <= 0) return;
   double lon, lat;
   gc_midpoint(lon1, lat1, lon2, lat2, lon, lat);
