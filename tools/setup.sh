@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 missing=()
-for pkg in r-base-dev libproj-dev proj-data pkg-config; do
+for pkg in r-base-dev libproj-dev proj-data pkg-config doctest-dev; do
   dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
 done
 if ! command -v Rscript >/dev/null 2>&1; then missing+=(r-base-dev); fi

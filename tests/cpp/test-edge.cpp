@@ -1,10 +1,14 @@
 // Resampler set-up and edge(): which end starts, the far end's frame, reversal and
 // the shift back into the first end's frame.
+#include <doctest/doctest.h>
+
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstddef>
+#include <vector>
 
-#include "check.h"
+#include "fixtures.h"
 
 using namespace fixture;
 using tarnwick::Resampler;
@@ -41,19 +45,19 @@ TEST_CASE("Resampler set-up: tolerance squared and its cosine on the sphere") {
   LinearTransform t;
   for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
     const SetupCase& c = cases[i];
-    SCOPE("tolerance " << c.name);
+    INFO(label("tolerance ", c.name));
     const Resampler r(&t, opaque(c.tolerance), 7);
     if (std::isnan(c.tolerance_sq)) {
-      CHECK_NAN(r.tolerance_sq);
+      CHECK(std::isnan(r.tolerance_sq));
     } else {
       CHECK_EQ(r.tolerance_sq, c.tolerance_sq);
     }
     if (std::isnan(c.cos_tolerance)) {
-      CHECK_NAN(r.cos_tolerance);
+      CHECK(std::isnan(r.cos_tolerance));
     } else if (c.cos_margin == 0.0) {
       CHECK_EQ(r.cos_tolerance, c.cos_tolerance);
     } else {
-      CHECK_NEAR(r.cos_tolerance, c.cos_tolerance, c.cos_margin);
+      CHECK(near(r.cos_tolerance, c.cos_tolerance, c.cos_margin));
     }
     CHECK(r.transform == &t);
     CHECK_EQ(r.max_depth, 7);
@@ -72,7 +76,7 @@ TEST_CASE("Resampler set-up: max_depth stored unchanged") {
   const int depths[] = {0, 1, 5, -1, INT_MIN, INT_MAX};
   LinearTransform t;
   for (std::size_t i = 0; i < sizeof(depths) / sizeof(depths[0]); ++i) {
-    SCOPE("max_depth " << depths[i]);
+    INFO(label("max_depth ", depths[i]));
     const Resampler r(&t, 1000.0, depths[i]);
     CHECK_EQ(r.max_depth, depths[i]);
   }
@@ -82,7 +86,8 @@ TEST_CASE("edge: an end that is not ok gives no points and no projection") {
   const bool oks[][2] = {{false, true}, {true, false}, {false, false}};
   for (std::size_t i = 0; i < 3; ++i) {
     for (int order = 0; order < 2; ++order) {
-      SCOPE("a ok " << oks[i][0] << ", b ok " << oks[i][1] << (order ? ", reversed ends" : ""));
+      INFO(label("a ok ", oks[i][0], ", b ok ", oks[i][1],
+                 (order ? ", reversed ends" : "")));
       LinearTransform t;
       const Resampler r(&t, 1000.0, 10);
       Vertex a = linear(order ? 90.0 : 0.0, 0.0);
@@ -91,7 +96,7 @@ TEST_CASE("edge: an end that is not ok gives no points and no projection") {
       b.ok = oks[i][1];
       std::vector<Vertex> out(1, vertex(1.0, 2.0, 3.0, 4.0));
       r.edge(a, b, out);
-      CHECK_SIZE(out, 1);
+      CHECK_EQ(out.size(), 1u);
       CHECK(same_vertex(out[0], vertex(1.0, 2.0, 3.0, 4.0)));
       CHECK_EQ(t.calls, 0);
     }
@@ -102,14 +107,14 @@ TEST_CASE("edge: a depth of zero or below gives no points and no projection") {
   const int depths[] = {0, -1, INT_MIN};
   for (std::size_t i = 0; i < 3; ++i) {
     for (int order = 0; order < 2; ++order) {
-      SCOPE("max_depth " << depths[i] << (order ? ", reversed ends" : ""));
+      INFO(label("max_depth ", depths[i], (order ? ", reversed ends" : "")));
       LinearTransform t;
       const Resampler r(&t, 1000.0, depths[i]);
       const Vertex a = linear(order ? 90.0 : 0.0, 0.0);
       const Vertex b = linear(order ? 0.0 : 90.0, 0.0);
       std::vector<Vertex> out(1, vertex(1.0, 2.0, 3.0, 4.0));
       r.edge(a, b, out);
-      CHECK_SIZE(out, 1);
+      CHECK_EQ(out.size(), 1u);
       CHECK(same_vertex(out[0], vertex(1.0, 2.0, 3.0, 4.0)));
       CHECK_EQ(t.calls, 0);
     }
@@ -165,7 +170,7 @@ TEST_CASE("edge: start, far end, reversal and shift") {
   };
   for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
     const EdgeCase& c = cases[i];
-    SCOPE(c.name);
+    INFO(label(c.name));
     BentTransform t;
     const Resampler r(&t, 1000.0, 4);
     const Vertex a = tarnwick::make_vertex(t, c.ax, c.ay);
@@ -181,17 +186,20 @@ TEST_CASE("edge: start, far end, reversal and shift") {
     // Subdivided from the same start: the midpoints are projected in the same order.
     CHECK(t.seen == want_seen);
 
-    CHECK_SIZE(out, want.size());
+    CHECK_EQ(out.size(), want.size());
     CHECK_EQ(!out.empty(), c.expect_points);
     if (!c.expect_points) CHECK_EQ(t.calls, 0);
     for (std::size_t k = 0; k < out.size() && k < want.size(); ++k) {
-      SCOPE("point " << k);
+      INFO(label("point ", k));
       CHECK(same_vertex(out[k], want[k]));
       if (c.direction != 0) {
-        CHECK(out[k].x > c.lo && out[k].x < c.hi);  // strictly between the ends
+        // Strictly between the ends.
+        CHECK(out[k].x > c.lo);
+        CHECK(out[k].x < c.hi);
       } else {
         CHECK_EQ(out[k].x, c.ax);
-        CHECK(out[k].y > std::min(c.ay, c.by) && out[k].y < std::max(c.ay, c.by));
+        CHECK(out[k].y > std::min(c.ay, c.by));
+        CHECK(out[k].y < std::max(c.ay, c.by));
       }
       if (k > 0) {
         if (c.direction > 0) CHECK(out[k].x > out[k - 1].x);
@@ -208,15 +216,15 @@ TEST_CASE("edge: the midpoint of a wrapped segment lies at the antimeridian in a
   const double ends[][2] = {{170, -170}, {-170, 170}};
   const double mid[] = {180, -180};
   for (int i = 0; i < 2; ++i) {
-    SCOPE("a.x = " << ends[i][0]);
+    INFO(label("a.x = ", ends[i][0]));
     LinearTransform t;
     const Resampler r(&t, 0.0, 1);
     std::vector<Vertex> out;
     r.edge(linear(ends[i][0], 0.0), linear(ends[i][1], 0.0), out);
-    CHECK_SIZE(out, 1);
+    CHECK_EQ(out.size(), 1u);
     if (out.size() == 1) {
-      CHECK_NEAR(out[0].x, mid[i], 1e-9);
-      CHECK_NEAR(out[0].y, 0.0, 1e-9);
+      CHECK(near(out[0].x, mid[i], 1e-9));
+      CHECK(near(out[0].y, 0.0, 1e-9));
     }
   }
 }
@@ -239,7 +247,7 @@ TEST_CASE("edge: both orders give the same points, reversed and shifted by whole
   };
   for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
     const PairCase& c = cases[i];
-    SCOPE("(" << c.ax << "," << c.ay << ") and (" << c.bx << "," << c.by << ")");
+    INFO(label("(", c.ax, ",", c.ay, ") and (", c.bx, ",", c.by, ")"));
     BentTransform t;
     const Resampler r(&t, 1000.0, 5);
     const Vertex a = tarnwick::make_vertex(t, c.ax, c.ay);
@@ -247,27 +255,28 @@ TEST_CASE("edge: both orders give the same points, reversed and shifted by whole
     std::vector<Vertex> ab, ba;
     r.edge(a, b, ab);
     r.edge(b, a, ba);
-    CHECK_SIZE(ba, ab.size());
+    CHECK_EQ(ba.size(), ab.size());
     CHECK_EQ(!ab.empty(), c.expect_points);
     if (ab.size() != ba.size() || ab.empty()) continue;
 
     const std::size_t n = ab.size();
     const double first = ab[0].x - ba[n - 1].x;
     const double turns = std::round(first / 360.0);
-    CHECK_NEAR(first, turns * 360.0, 1e-9);
+    CHECK(near(first, turns * 360.0, 1e-9));
     if (std::fabs(c.ax - c.bx) <= 180.0) CHECK_EQ(turns, 0.0);
     for (std::size_t k = 0; k < n; ++k) {
-      SCOPE("point " << k);
+      INFO(label("point ", k));
       const Vertex& p = ab[k];
       const Vertex& q = ba[n - 1 - k];
       CHECK_EQ(p.y, q.y);
       CHECK_EQ(p.px, q.px);
       CHECK_EQ(p.py, q.py);
-      CHECK(p.ok && q.ok);
+      CHECK(p.ok);
+      CHECK(q.ok);
       if (turns == 0.0) {
         CHECK_EQ(p.x, q.x);
       } else {
-        CHECK_NEAR(p.x - q.x, turns * 360.0, 1e-9);
+        CHECK(near(p.x - q.x, turns * 360.0, 1e-9));
       }
     }
   }
@@ -277,7 +286,7 @@ TEST_CASE("edge: points already in out stay; only the new ones are reversed and 
   const Vertex before[] = {vertex(1000.0, 1.0, 2.0, 3.0), vertex(-5.0, 6.0, 7.0, 8.0, false)};
   const double ends[][2] = {{170, -170}, {-170, 170}, {540, 0}, {0, 40}};
   for (int i = 0; i < 4; ++i) {
-    SCOPE("(" << ends[i][0] << ",0) to (" << ends[i][1] << ",0)");
+    INFO(label("(", ends[i][0], ",0) to (", ends[i][1], ",0)"));
     LinearTransform t;
     const Resampler r(&t, 1000.0, 4);
     const Vertex a = linear(ends[i][0], 0.0);
@@ -288,7 +297,7 @@ TEST_CASE("edge: points already in out stay; only the new ones are reversed and 
 
     std::vector<Vertex> out(before, before + 2);
     r.edge(a, b, out);
-    CHECK_SIZE(out, 2 + fresh.size());
+    CHECK_EQ(out.size(), 2 + fresh.size());
     if (out.size() != 2 + fresh.size()) continue;
     CHECK(same_vertex(out[0], before[0]));
     CHECK(same_vertex(out[1], before[1]));

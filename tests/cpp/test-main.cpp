@@ -1,4 +1,4 @@
-// Entry point of the C++ tests: runs every case registered by the test-*.cpp files.
-#include "check.h"
-
-int main() { return check::run_all(); }
+// Entry point of the C++ tests: doctest's own main, compiled here once, runs every
+// case that the test-*.cpp files register.
+#define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
+#include <doctest/doctest.h>

@@ -1,9 +1,14 @@
 // The recursive great-circle split: worked examples under the linear transform,
 // unusual tolerances, failing midpoints, exact boundaries of every test, and the
 // bounds on points and projections per depth.
-#include <climits>
+#include <doctest/doctest.h>
 
-#include "check.h"
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "fixtures.h"
 
 using namespace fixture;
 using tarnwick::Resampler;
@@ -19,11 +24,11 @@ std::vector<Vertex> split(const Resampler& r, const Vertex& a, const Vertex& b, 
 
 // Compares points with expected longitudes and latitudes, to 1e-9 degrees.
 void check_points(const std::vector<Vertex>& got, const std::vector<Vertex>& want) {
-  CHECK_SIZE(got, want.size());
+  CHECK_EQ(got.size(), want.size());
   for (std::size_t k = 0; k < got.size() && k < want.size(); ++k) {
-    SCOPE("point " << k);
-    CHECK_NEAR(got[k].x, want[k].x, 1e-9);
-    CHECK_NEAR(got[k].y, want[k].y, 1e-9);
+    INFO(label("point ", k));
+    CHECK(near(got[k].x, want[k].x, 1e-9));
+    CHECK(near(got[k].y, want[k].y, 1e-9));
   }
 }
 
@@ -46,10 +51,10 @@ TEST_CASE("split: a depth of zero or below appends nothing and projects nothing"
   const double tolerances[] = {1000.0, 0.0};
   for (std::size_t i = 0; i < 3; ++i) {
     for (std::size_t j = 0; j < 2; ++j) {
-      SCOPE("depth " << depths[i] << ", tolerance " << tolerances[j]);
+      INFO(label("depth ", depths[i], ", tolerance ", tolerances[j]));
       LinearTransform t;
       const Resampler r(&t, tolerances[j], 10);
-      CHECK_SIZE(split(r, linear(0, 0), linear(90, 0), depths[i]), 0);
+      CHECK_EQ(split(r, linear(0, 0), linear(90, 0), depths[i]).size(), 0u);
       CHECK_EQ(t.calls, 0);
     }
   }
@@ -60,11 +65,12 @@ TEST_CASE("split: identical ends append nothing whatever the tolerance") {
   const double ends[][2] = {{0, 0}, {10, 20}, {-170, 89.9}, {33.3, -45.6}};
   for (std::size_t i = 0; i < sizeof(tolerances) / sizeof(tolerances[0]); ++i) {
     for (std::size_t j = 0; j < 4; ++j) {
-      SCOPE("tolerance " << tolerances[i] << ", end (" << ends[j][0] << "," << ends[j][1] << ")");
+      INFO(label("tolerance ", tolerances[i], ", end (", ends[j][0], ",", ends[j][1],
+                 ")"));
       LinearTransform t;
       const Resampler r(&t, tolerances[i], 10);
       const Vertex a = linear(ends[j][0], ends[j][1]);
-      CHECK_SIZE(split(r, a, a, 10), 0);
+      CHECK_EQ(split(r, a, a, 10).size(), 0u);
     }
   }
 }
@@ -72,10 +78,10 @@ TEST_CASE("split: identical ends append nothing whatever the tolerance") {
 TEST_CASE("split: a short straight evenly split piece gets nothing, however long its chord") {
   const int depths[] = {1, 2, 20, INT_MAX};
   for (std::size_t i = 0; i < 4; ++i) {
-    SCOPE("depth " << depths[i]);
+    INFO(label("depth ", depths[i]));
     LinearTransform t;
     const Resampler r(&t, 1000.0, depths[i]);
-    CHECK_SIZE(split(r, linear(0, 0), linear(10, 0), depths[i]), 0);
+    CHECK_EQ(split(r, linear(0, 0), linear(10, 0), depths[i]).size(), 0u);
   }
   // The chord is over a thousand times the tolerance.
   CHECK(10.0 * kMetresPerDegree > 1000.0 * 1000.0);
@@ -121,23 +127,23 @@ TEST_CASE("split: pieces that get exactly one point") {
   };
   for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
     const OnePointCase& c = cases[i];
-    SCOPE(c.name);
+    INFO(label(c.name));
     LinearTransform t;
     const Resampler r(&t, c.tolerance, c.depth);
     const std::vector<Vertex> out = split(r, linear(c.ax, c.ay), linear(c.bx, c.by), c.depth);
-    CHECK_SIZE(out, 1);
+    CHECK_EQ(out.size(), 1u);
     if (out.size() != 1) continue;
     const Vertex& m = out[0];
-    CHECK_NEAR(m.x, c.lon, 1e-9);
-    CHECK_NEAR(m.y, c.lat, c.lat_margin);
+    CHECK(near(m.x, c.lon, 1e-9));
+    CHECK(near(m.y, c.lat, c.lat_margin));
     CHECK(m.ok);
     CHECK_EQ(m.px, m.x * kMetresPerDegree);  // the midpoint as the transform projected it
     CHECK_EQ(m.py, m.y * kMetresPerDegree);
     if (c.check_gc) {
       double lon, lat;
       gc_midpoint(c.ax, c.ay, c.bx, c.by, lon, lat);
-      CHECK_NEAR(m.x, lon, 1e-9);
-      CHECK_NEAR(m.y, lat, 1e-9);
+      CHECK(near(m.x, lon, 1e-9));
+      CHECK(near(m.y, lat, 1e-9));
     }
   }
 }
@@ -151,9 +157,10 @@ TEST_CASE("split: a curved piece at 60 degrees north is split where it bows") {
   const std::vector<Vertex> two = split(r, a, b, 2);
   check_points(two, subdivision(0, 60, 20, 60, 2));
   if (two.size() == 3) {
-    CHECK_NEAR(two[1].x, 10.0, 1e-9);
-    CHECK_NEAR(two[1].y, 60.378, 0.001);
-    CHECK(two[0].x < two[1].x && two[1].x < two[2].x);
+    CHECK(near(two[1].x, 10.0, 1e-9));
+    CHECK(near(two[1].y, 60.378, 0.001));
+    CHECK(two[0].x < two[1].x);
+    CHECK(two[1].x < two[2].x);
   }
 
   // Pieces of about 5 degrees still bow by more than the tolerance; those of about
@@ -190,7 +197,7 @@ TEST_CASE("split: a midpoint that cannot be projected ends only its own piece") 
   };
   for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
     const FailureCase& c = cases[i];
-    SCOPE(c.name);
+    INFO(label(c.name));
     RegionTransform t(c.xmin, c.xmax, c.how);
     const Resampler r(&t, 1000.0, 10);
     const std::vector<Vertex> out = split(r, linear(0, 0), linear(160, 0), 10);
@@ -211,15 +218,15 @@ TEST_CASE("split: the test on the sphere stops a piece before it counts as long"
   // (0,0)-(35,0) is long, but 4e6 m is an arc of about 36 degrees.
   LinearTransform t;
   const Resampler r(&t, 4e6, 5);
-  CHECK_SIZE(split(r, linear(0, 0), linear(35, 0), 5), 0);
+  CHECK_EQ(split(r, linear(0, 0), linear(35, 0), 5).size(), 0u);
   CHECK_EQ(t.calls, 0);
 }
 
 TEST_CASE("split: NaN tolerance splits only long or unevenly split pieces") {
   LinearTransform t;
   const Resampler r(&t, nan(), 20);
-  CHECK_NAN(r.tolerance_sq);
-  CHECK_SIZE(split(r, linear(0, 60), linear(20, 60), 20), 0);
+  CHECK(std::isnan(r.tolerance_sq));
+  CHECK_EQ(split(r, linear(0, 60), linear(20, 60), 20).size(), 0u);
   check_equator(split(r, linear(0, 0), linear(40, 0), 20), std::vector<double>(1, 20.0));
 
   // Ends 10 units apart in the plane; the midpoint is placed by a fixed transform.
@@ -228,17 +235,17 @@ TEST_CASE("split: NaN tolerance splits only long or unevenly split pieces") {
   const double placed[][2] = {{1, 0}, {9, 0}, {5, 1e6}, {3, 1e6}};
   const std::size_t expected[] = {1, 1, 0, 0};
   for (std::size_t i = 0; i < 4; ++i) {
-    SCOPE("midpoint at (" << placed[i][0] << "," << placed[i][1] << ")");
+    INFO(label("midpoint at (", placed[i][0], ",", placed[i][1], ")"));
     FixedTransform f(placed[i][0], placed[i][1], true);
     Resampler rf(&f, nan(), 1);
-    CHECK_SIZE(split(rf, a, b, 1), expected[i]);
+    CHECK_EQ(split(rf, a, b, 1).size(), expected[i]);
   }
 }
 
 TEST_CASE("split: infinite tolerance splits only pieces of more than 30 degrees") {
   LinearTransform t;
   const Resampler r(&t, inf(), 6);
-  CHECK_NAN(r.cos_tolerance);
+  CHECK(std::isnan(r.cos_tolerance));
   const double quarter[] = {22.5, 45, 67.5};
   check_equator(split(r, linear(0, 0), linear(90, 0), 5), std::vector<double>(quarter, quarter + 3));
   std::vector<double> eighths;
@@ -251,7 +258,7 @@ TEST_CASE("split: zero tolerance splits a curved piece to the depth limit, a str
   const Resampler r(&t, 0.0, 10);
   check_points(split(r, linear(0, 60), linear(20, 60), 5), subdivision(0, 60, 20, 60, 5));
   const std::vector<Vertex> deep = split(r, linear(0, 60), linear(20, 60), 10);
-  CHECK_SIZE(deep, 1023);
+  CHECK_EQ(deep.size(), 1023u);
   bool increasing = true;
   for (std::size_t k = 1; k < deep.size(); ++k) increasing = increasing && deep[k].x > deep[k - 1].x;
   CHECK(increasing);
@@ -260,8 +267,9 @@ TEST_CASE("split: zero tolerance splits a curved piece to the depth limit, a str
   const int depths[] = {1, 10, 30};
   for (int i = 0; i < 2; ++i) {
     for (int j = 0; j < 3; ++j) {
-      SCOPE("(0,0)-(" << straight[i][0] << "," << straight[i][1] << ") depth " << depths[j]);
-      CHECK_SIZE(split(r, linear(0, 0), linear(straight[i][0], straight[i][1]), depths[j]), 0);
+      INFO(label("(0,0)-(", straight[i][0], ",", straight[i][1], ") depth ", depths[j]));
+      const Vertex b = linear(straight[i][0], straight[i][1]);
+      CHECK_EQ(split(r, linear(0, 0), b, depths[j]).size(), 0u);
     }
   }
 }
@@ -273,8 +281,8 @@ TEST_CASE("split: a negative tolerance acts as its absolute value in the plane")
   CHECK_EQ(neg.cos_tolerance, 1.0);
   const std::vector<Vertex> got = split(neg, linear(0, 60), linear(20, 60), 20);
   const std::vector<Vertex> want = split(pos, linear(0, 60), linear(20, 60), 20);
-  CHECK_SIZE(got, 7);
-  CHECK_SIZE(want, 7);
+  CHECK_EQ(got.size(), 7u);
+  CHECK_EQ(want.size(), 7u);
   for (std::size_t k = 0; k < got.size() && k < want.size(); ++k) CHECK(same_vertex(got[k], want[k]));
 }
 
@@ -287,13 +295,15 @@ TEST_CASE("split: points already in out are kept and the new ones follow") {
   out.push_back(first);
   out.push_back(second);
   r.split(linear(0, 0), linear(40, 0), 3, out);
-  CHECK_SIZE(out, 3);
-  if (out.size() != 3) return;
+  REQUIRE_EQ(out.size(), 3u);
   CHECK(same_vertex(out[0], first));
-  CHECK_NAN(out[1].px);
-  CHECK(out[1].x == -7 && out[1].y == 8 && out[1].py == 9 && !out[1].ok);
-  CHECK_NEAR(out[2].x, 20.0, 1e-9);
-  CHECK_NEAR(out[2].y, 0.0, 1e-9);
+  CHECK(std::isnan(out[1].px));
+  CHECK(out[1].x == -7);
+  CHECK(out[1].y == 8);
+  CHECK(out[1].py == 9);
+  CHECK(!out[1].ok);
+  CHECK(near(out[2].x, 20.0, 1e-9));
+  CHECK(near(out[2].y, 0.0, 1e-9));
 }
 
 // Boundaries: each test at exact equality, against a control one unit in the last
@@ -312,11 +322,11 @@ TEST_CASE("split boundary: c equal to cos_tolerance stops") {
   const double settings[] = {c, std::nextafter(c, 2.0)};
   const std::size_t points[] = {0, 1};
   for (int i = 0; i < 2; ++i) {
-    SCOPE((i == 0 ? "cos_tolerance == c" : "cos_tolerance just above c"));
+    INFO(label(i == 0 ? "cos_tolerance == c" : "cos_tolerance just above c"));
     FixedTransform f(5, 3, true);  // far off the chord: split once reached
     Resampler r(&f, 0.0, 1);
     r.cos_tolerance = settings[i];
-    CHECK_SIZE(split(r, a, b, 1), points[i]);
+    CHECK_EQ(split(r, a, b, 1).size(), points[i]);
     CHECK_EQ(f.calls, static_cast<int>(points[i]));
   }
 }
@@ -328,13 +338,13 @@ TEST_CASE("split boundary: c equal to the long-piece limit is not long") {
   const double ends[] = {0x1.dfffffffffffdp+4, 0x1.e000000000001p+4};
   const std::size_t points[] = {0, 1};
   for (int i = 0; i < 2; ++i) {
-    SCOPE((i == 0 ? "c == limit" : "c just below limit"));
+    INFO(label(i == 0 ? "c == limit" : "c just below limit"));
     LinearTransform t;
     Resampler r(&t, 0.0, 1);
     r.cos_tolerance = 1.0;
     r.tolerance_sq = 1e13;  // a chord of 30 degrees (3.3e6 m) is within twice the tolerance
     CHECK(4.0 * r.tolerance_sq >= linear(ends[i], 0).px * linear(ends[i], 0).px);
-    CHECK_SIZE(split(r, a, linear(ends[i], 0.0), 1), points[i]);
+    CHECK_EQ(split(r, a, linear(ends[i], 0.0), 1).size(), points[i]);
     CHECK_EQ(t.calls, static_cast<int>(points[i]));  // a short chord stops before projecting
   }
 }
@@ -348,7 +358,7 @@ TEST_CASE("split boundary: a piece whose cosine is one ulp below the limit is lo
   const Resampler r(&t, 2e6, 1);
   const Vertex a = linear(0.0, -0x1.a55d2fbb99458p+4);
   const Vertex b = linear(0x1.0c91efdcb23f7p+5, -0x1.a55d2f9fe2179p+4);
-  CHECK_SIZE(split(r, a, b, 1), 1);
+  CHECK_EQ(split(r, a, b, 1).size(), 1u);
   CHECK_EQ(t.calls, 1);
 }
 
@@ -358,12 +368,12 @@ TEST_CASE("split boundary: a chord of exactly twice the tolerance stops") {
   const double settings[] = {1e6, std::nextafter(1e6, 0.0)};
   const std::size_t points[] = {0, 1};
   for (int i = 0; i < 2; ++i) {
-    SCOPE((i == 0 ? "4 tolerance_sq == d2" : "4 tolerance_sq just below d2"));
+    INFO(label(i == 0 ? "4 tolerance_sq == d2" : "4 tolerance_sq just below d2"));
     FixedTransform f(1000, 5000, true);  // far off the chord: split once reached
     Resampler r(&f, 0.0, 1);
     r.cos_tolerance = 1.0;
     r.tolerance_sq = settings[i];
-    CHECK_SIZE(split(r, a, b, 1), points[i]);
+    CHECK_EQ(split(r, a, b, 1).size(), points[i]);
     CHECK_EQ(f.calls, static_cast<int>(points[i]));
   }
 }
@@ -375,12 +385,12 @@ TEST_CASE("split boundary: a midpoint exactly the tolerance off the chord is not
   const double settings[] = {9.0, std::nextafter(9.0, 0.0)};
   const std::size_t points[] = {0, 1};
   for (int i = 0; i < 2; ++i) {
-    SCOPE((i == 0 ? "dev2 == tolerance_sq" : "dev2 just above tolerance_sq"));
+    INFO(label(i == 0 ? "dev2 == tolerance_sq" : "dev2 just above tolerance_sq"));
     FixedTransform f(5, 3, true);
     Resampler r(&f, 0.0, 1);
     r.cos_tolerance = 1.0;
     r.tolerance_sq = settings[i];
-    CHECK_SIZE(split(r, a, b, 1), points[i]);
+    CHECK_EQ(split(r, a, b, 1).size(), points[i]);
     CHECK_EQ(f.calls, 1);
   }
 }
@@ -394,11 +404,11 @@ TEST_CASE("split boundary: a foot at exactly 0.2 or 0.8 of the chord is left uns
   CHECK_EQ((opaque(10.0) * opaque(2.0) + 0.0) / opaque(100.0), 0.2);
   CHECK_EQ((opaque(10.0) * opaque(8.0) + 0.0) / opaque(100.0), 0.8);
   for (int i = 0; i < 7; ++i) {
-    SCOPE("midpoint at px " << placed[i]);
+    INFO(label("midpoint at px ", placed[i]));
     FixedTransform f(placed[i], 0, true);
     Resampler r(&f, 1.0, 1);
     r.cos_tolerance = 1.0;
-    CHECK_SIZE(split(r, a, b, 1), points[i]);
+    CHECK_EQ(split(r, a, b, 1).size(), points[i]);
   }
 }
 
@@ -406,12 +416,12 @@ TEST_CASE("split: at most 2^d - 1 points and projections, appended in order") {
   // Zero tolerance on a curved piece: every piece is split, the bound is reached,
   // and the points are the full subdivision in order (left half, midpoint, right half).
   for (int d = 1; d <= 6; ++d) {
-    SCOPE("curved, zero tolerance, depth " << d);
+    INFO(label("curved, zero tolerance, depth ", d));
     LinearTransform t;
     const Resampler r(&t, 0.0, d);
     const std::vector<Vertex> out = split(r, linear(0, 60), linear(20, 60), d);
     const int bound = (1 << d) - 1;
-    CHECK_SIZE(out, bound);
+    CHECK_EQ(out.size(), static_cast<std::size_t>(bound));
     CHECK_EQ(t.calls, bound);
     check_points(out, subdivision(0, 60, 20, 60, d));
   }
@@ -421,13 +431,14 @@ TEST_CASE("split: at most 2^d - 1 points and projections, appended in order") {
   const std::size_t points[] = {1, 3, 7, 7, 7};
   const int calls[] = {1, 3, 7, 15, 15};
   for (int d = 1; d <= 5; ++d) {
-    SCOPE("equator, tolerance 1000, depth " << d);
+    INFO(label("equator, tolerance 1000, depth ", d));
     LinearTransform t;
     const Resampler r(&t, 1000.0, d);
     const std::vector<Vertex> out = split(r, linear(0, 0), linear(160, 0), d);
-    CHECK_SIZE(out, points[d - 1]);
+    CHECK_EQ(out.size(), points[d - 1]);
     CHECK_EQ(t.calls, calls[d - 1]);
-    CHECK(static_cast<int>(out.size()) <= (1 << d) - 1 && t.calls <= (1 << d) - 1);
+    CHECK(static_cast<int>(out.size()) <= (1 << d) - 1);
+    CHECK(t.calls <= (1 << d) - 1);
     check_points(out, subdivision(0, 0, 160, 0, d < 3 ? d : 3));
   }
 }

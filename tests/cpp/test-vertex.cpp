@@ -1,5 +1,10 @@
 // Point records (make_vertex) and the longitude wrap.
-#include "check.h"
+#include <doctest/doctest.h>
+
+#include <cmath>
+#include <cstddef>
+
+#include "fixtures.h"
 
 using namespace fixture;
 using tarnwick::Vertex;
@@ -42,7 +47,7 @@ TEST_CASE("make_vertex: ok needs success and two finite outputs") {
   };
   for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
     const VertexCase& c = cases[i];
-    SCOPE(c.name);
+    INFO(label(c.name));
     FixedTransform t(c.px, c.py, c.result);
     const Vertex v = tarnwick::make_vertex(t, 7.5, -42.125);
     CHECK_EQ(v.ok, c.ok);
@@ -54,7 +59,7 @@ TEST_CASE("make_vertex: copies x and y exactly and passes them to forward") {
   const double xs[] = {0.1, -1e-300, 1234567.891011, -180.0, 540.0};
   const double ys[] = {-0.3, 89.99999999999999, -1e308, 0.0, 4.9e-324};
   for (std::size_t i = 0; i < sizeof(xs) / sizeof(xs[0]); ++i) {
-    SCOPE("x = " << check::show(xs[i]) << ", y = " << check::show(ys[i]));
+    INFO(label("x = ", xs[i], ", y = ", ys[i]));
     FixedTransform t(1.0, 2.0, true);
     const Vertex v = tarnwick::make_vertex(t, xs[i], ys[i]);
     CHECK_EQ(v.x, xs[i]);
@@ -70,11 +75,12 @@ TEST_CASE("make_vertex: copies x and y exactly and passes them to forward") {
   const double bad[][2] = {{nan(), 0.0}, {0.0, nan()}, {inf(), 10.0}, {10.0, -inf()},
                            {nan(), -inf()}};
   for (std::size_t i = 0; i < sizeof(bad) / sizeof(bad[0]); ++i) {
-    SCOPE("x = " << bad[i][0] << ", y = " << bad[i][1]);
+    INFO(label("x = ", bad[i][0], ", y = ", bad[i][1]));
     FixedTransform t(1.0, 2.0, true);
     const Vertex v = tarnwick::make_vertex(t, bad[i][0], bad[i][1]);
-    CHECK(std::isnan(bad[i][0]) ? std::isnan(v.x) : v.x == bad[i][0]);
-    CHECK(std::isnan(bad[i][1]) ? std::isnan(v.y) : v.y == bad[i][1]);
+    // Parenthesised, or doctest would take the condition alone as its operand.
+    CHECK((std::isnan(bad[i][0]) ? std::isnan(v.x) : v.x == bad[i][0]));
+    CHECK((std::isnan(bad[i][1]) ? std::isnan(v.y) : v.y == bad[i][1]));
     CHECK(!v.ok);
   }
   // The largest finite coordinates are still finite.
@@ -94,8 +100,8 @@ TEST_CASE("make_vertex: linear transform gives metres on the sphere") {
   const Vertex v = tarnwick::make_vertex(t, 1.0, -2.0);
   CHECK(v.ok);
   const double per_degree = kPi * 6371008.8 / 180.0;
-  CHECK_NEAR(v.px, per_degree, 1e-6);
-  CHECK_NEAR(v.py, -2.0 * per_degree, 1e-6);
+  CHECK(near(v.px, per_degree, 1e-6));
+  CHECK(near(v.py, -2.0 * per_degree, 1e-6));
   CHECK_EQ(t.calls, 1);
 }
 
@@ -138,7 +144,7 @@ TEST_CASE("wrap_longitude: brings differences into [-180, 180]") {
       {-1e-300, -1e-300},
   };
   for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
-    SCOPE("d = " << check::show(cases[i].d));
+    INFO(label("d = ", cases[i].d));
     CHECK_EQ(tarnwick::wrap_longitude(cases[i].d), cases[i].expected);
   }
 }
@@ -146,7 +152,7 @@ TEST_CASE("wrap_longitude: brings differences into [-180, 180]") {
 TEST_CASE("wrap_longitude: NaN and infinities give NaN") {
   const double values[] = {nan(), inf(), -inf()};
   for (std::size_t i = 0; i < 3; ++i) {
-    SCOPE("d = " << check::show(values[i]));
-    CHECK_NAN(tarnwick::wrap_longitude(values[i]));
+    INFO(label("d = ", values[i]));
+    CHECK(std::isnan(tarnwick::wrap_longitude(values[i])));
   }
 }
