@@ -1,4 +1,5 @@
 #include "cpp11.hpp"
+
 #include "arguments.h"
 #include "tarnwick.h"
 #include "transformation.h"
@@ -133,8 +134,9 @@ struct EdgeRecord {
 
 cpp11::r_vector<SEXP> densify_path(const cpp11::r_vector<double>& x,
                                    const cpp11::r_vector<double>& y,
-                                   const CrsArgument& source_crs, const CrsArgument& target_crs,
-                                   double tolerance, int max_depth) {
+                                   const CrsArgument& source_crs,
+                                   const CrsArgument& target_crs, double tolerance,
+                                   int max_depth) {
   InterruptCheck interrupts;
   ProjTransform transform(source_crs, target_crs, interrupts);
   check_same_length(x, y, "x", "y");
@@ -166,23 +168,27 @@ cpp11::r_vector<SEXP> densify_path(const cpp11::r_vector<double>& x,
   }
 
   using namespace cpp11::literals;
-  cpp11::writable::list out({"x"_nm = cpp11::as_sexp(x_out),
-                             "y"_nm = cpp11::as_sexp(y_out)});
+  cpp11::writable::list out(
+      {"x"_nm = cpp11::as_sexp(x_out), "y"_nm = cpp11::as_sexp(y_out)});
   return cpp11::r_vector<SEXP>(out);
 }
 
 cpp11::r_vector<SEXP> densify_mesh(const cpp11::r_vector<double>& x,
                                    const cpp11::r_vector<double>& y,
-                                   const cpp11::r_vector<int>& s0, const cpp11::r_vector<int>& s1,
-                                   const CrsArgument& source_crs, const CrsArgument& target_crs,
-                                   double tolerance, int max_depth) {
+                                   const cpp11::r_vector<int>& s0,
+                                   const cpp11::r_vector<int>& s1,
+                                   const CrsArgument& source_crs,
+                                   const CrsArgument& target_crs, double tolerance,
+                                   int max_depth) {
   InterruptCheck interrupts;
   ProjTransform transform(source_crs, target_crs, interrupts);
   check_same_length(x, y, "x", "y");
   check_same_length(s0, s1, "s0", "s1");
   // Point and edge indices travel as R integers.
-  if (x.size() > INT_MAX) cpp11::stop("too many points: at most %d are supported", INT_MAX);
-  if (s0.size() > INT_MAX) cpp11::stop("too many edges: at most %d are supported", INT_MAX);
+  if (x.size() > INT_MAX)
+    cpp11::stop("too many points: at most %d are supported", INT_MAX);
+  if (s0.size() > INT_MAX)
+    cpp11::stop("too many edges: at most %d are supported", INT_MAX);
 
   const tarnwick::Resampler resampler(&transform, tolerance, max_depth);
   const std::vector<Vertex> vertices = project_points(transform, x, y);
@@ -216,7 +222,8 @@ cpp11::r_vector<SEXP> densify_mesh(const cpp11::r_vector<double>& x,
     // R's integer NA is the most negative int and fails here too.
     if (i < 0 || j < 0 || std::max(i, j) >= n) cpp11::stop("edge index out of range");
 
-    const std::int64_t key = static_cast<std::int64_t>(std::min(i, j)) * n + std::max(i, j);
+    const std::int64_t key =
+        static_cast<std::int64_t>(std::min(i, j)) * n + std::max(i, j);
     EdgeRecord record;
     auto found = edge_cache.find(key);
     if (found != edge_cache.end()) {
@@ -241,7 +248,8 @@ cpp11::r_vector<SEXP> densify_mesh(const cpp11::r_vector<double>& x,
     int prev = i;
     for (int c = 0; c < record.count; ++c) {
       interrupts.step();
-      const int point = record.from == i ? record.start + c : record.start + record.count - 1 - c;
+      const int point =
+          record.from == i ? record.start + c : record.start + record.count - 1 - c;
       s0_out.push_back(prev);
       s1_out.push_back(point);
       parent.push_back(k);
@@ -253,11 +261,10 @@ cpp11::r_vector<SEXP> densify_mesh(const cpp11::r_vector<double>& x,
   }
 
   using namespace cpp11::literals;
-  cpp11::writable::list out({"x"_nm = cpp11::as_sexp(x_out),
-                             "y"_nm = cpp11::as_sexp(y_out),
-                             "s0"_nm = cpp11::as_sexp(s0_out),
-                             "s1"_nm = cpp11::as_sexp(s1_out),
-                             "parent"_nm = cpp11::as_sexp(parent)});
+  cpp11::writable::list out(
+      {"x"_nm = cpp11::as_sexp(x_out), "y"_nm = cpp11::as_sexp(y_out),
+       "s0"_nm = cpp11::as_sexp(s0_out), "s1"_nm = cpp11::as_sexp(s1_out),
+       "parent"_nm = cpp11::as_sexp(parent)});
   return cpp11::r_vector<SEXP>(out);
 }
 
@@ -274,9 +281,8 @@ constexpr const char* kOutOfMemory =
 // the error R reports, is the same with every compiler: within the argument list
 // of one call C++ leaves the order of evaluation unspecified.
 
-[[cpp11::register]]
-cpp11::r_vector<SEXP> densify_path_cpp(SEXP x, SEXP y, SEXP source_crs, SEXP target_crs,
-                                       SEXP tolerance, SEXP max_depth) {
+[[cpp11::register]] cpp11::r_vector<SEXP> densify_path_cpp(
+    SEXP x, SEXP y, SEXP source_crs, SEXP target_crs, SEXP tolerance, SEXP max_depth) {
   const int depth = cpp11::as_cpp<int>(max_depth);
   const double tol = cpp11::as_cpp<double>(tolerance);
   const CrsArgument target = as_crs_argument(target_crs);
@@ -290,9 +296,11 @@ cpp11::r_vector<SEXP> densify_path_cpp(SEXP x, SEXP y, SEXP source_crs, SEXP tar
   }
 }
 
-[[cpp11::register]]
-cpp11::r_vector<SEXP> densify_mesh_cpp(SEXP x, SEXP y, SEXP s0, SEXP s1, SEXP source_crs,
-                                       SEXP target_crs, SEXP tolerance, SEXP max_depth) {
+[[cpp11::register]] cpp11::r_vector<SEXP> densify_mesh_cpp(SEXP x, SEXP y, SEXP s0,
+                                                           SEXP s1, SEXP source_crs,
+                                                           SEXP target_crs,
+                                                           SEXP tolerance,
+                                                           SEXP max_depth) {
   const int depth = cpp11::as_cpp<int>(max_depth);
   const double tol = cpp11::as_cpp<double>(tolerance);
   const CrsArgument target = as_crs_argument(target_crs);
@@ -302,7 +310,8 @@ cpp11::r_vector<SEXP> densify_mesh_cpp(SEXP x, SEXP y, SEXP s0, SEXP s1, SEXP so
   const auto y_values = cpp11::as_cpp<cpp11::r_vector<double>>(y);
   const auto x_values = cpp11::as_cpp<cpp11::r_vector<double>>(x);
   try {
-    return densify_mesh(x_values, y_values, s0_values, s1_values, source, target, tol, depth);
+    return densify_mesh(x_values, y_values, s0_values, s1_values, source, target, tol,
+                        depth);
   } catch (const std::bad_alloc&) {
     cpp11::stop(kOutOfMemory);
   }

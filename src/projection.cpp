@@ -1,13 +1,17 @@
 #include "cpp11.hpp"
+
 #include "arguments.h"
 #include "transformation.h"
 
 #include <stdexcept>
 #include <string>
 
-PjPtr create_transformation(const CrsArgument& source_crs, const CrsArgument& target_crs) {
-  if (source_crs.missing) cpp11::stop("Error creating transform: source_crs is missing (NA)");
-  if (target_crs.missing) cpp11::stop("Error creating transform: target_crs is missing (NA)");
+PjPtr create_transformation(const CrsArgument& source_crs,
+                            const CrsArgument& target_crs) {
+  if (source_crs.missing)
+    cpp11::stop("Error creating transform: source_crs is missing (NA)");
+  if (target_crs.missing)
+    cpp11::stop("Error creating transform: target_crs is missing (NA)");
 
   // PROJ keeps the last error number, of this call or any earlier one (a point
   // that failed to project), until it is reset: the creation error must be this
@@ -29,8 +33,7 @@ void stop_transform_error() {
               text != nullptr ? text : "PROJ reported no error text");
 }
 
-[[cpp11::register]]
-std::string proj_version_cpp() {
+[[cpp11::register]] std::string proj_version_cpp() {
   const char* release = proj_info().release;
   if (release == nullptr) {
     throw std::logic_error("basic_string: construction from null is not valid");
@@ -74,8 +77,8 @@ cpp11::r_vector<SEXP> transform_coords(const cpp11::r_vector<SEXP>& coords,
 }  // namespace
 
 // Converted last argument first, one statement at a time (see densify.cpp).
-[[cpp11::register]]
-cpp11::r_vector<SEXP> proj_coords(SEXP coords, SEXP source_crs, SEXP target_crs) {
+[[cpp11::register]] cpp11::r_vector<SEXP> proj_coords(SEXP coords, SEXP source_crs,
+                                                      SEXP target_crs) {
   const CrsArgument target = as_crs_argument(target_crs);
   const CrsArgument source = as_crs_argument(source_crs);
   const auto coords_list = cpp11::as_cpp<cpp11::r_vector<SEXP>>(coords);

@@ -52,8 +52,8 @@ inline Vertex make_vertex(Transform& transform, double x, double y) {
   // A missing source coordinate is never usable, whatever its image: some
   // projections put NaN at the pole, which would split the segments on both sides
   // of every NA separator down to the depth limit.
-  v.ok = success && is_finite_value(v.px) && is_finite_value(v.py) && is_finite_value(x) &&
-         is_finite_value(y);
+  v.ok = success && is_finite_value(v.px) && is_finite_value(v.py) &&
+         is_finite_value(x) && is_finite_value(y);
   return v;
 }
 
@@ -68,9 +68,10 @@ inline double wrap_longitude(double d) {
 
 constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kRadToDeg = 57.29577951308232;
-constexpr double kEarthRadius = 6371008.8;           // metres, mean radius
+constexpr double kEarthRadius = 6371008.8;            // metres, mean radius
 constexpr double kCosLongPiece = 0.8660254037844387;  // cos(30 degrees), rounded up
-constexpr double kUndefinedLongitude = 1e-14;  // midpoint direction this close to the axis
+// A midpoint direction this close to the axis has no longitude of its own.
+constexpr double kUndefinedLongitude = 1e-14;
 constexpr double kEvenLow = 0.2;   // the midpoint's foot must fall in the middle
 constexpr double kEvenHigh = 0.8;  // 60 per cent of the chord
 
@@ -112,7 +113,8 @@ struct Resampler {
 
   // Appends the midpoints that the piece a-b needs, in order: the first half's,
   // the midpoint, the second half's.
-  void split(const Vertex& a, const Vertex& b, int depth, std::vector<Vertex>& out) const {
+  void split(const Vertex& a, const Vertex& b, int depth,
+             std::vector<Vertex>& out) const {
     if (depth <= 0) return;  // depth used up
     Vertex m;
     if (!needs_split(a, b, m)) return;
@@ -159,12 +161,14 @@ struct Resampler {
     const double dx = b.px - a.px;
     const double dy = b.py - a.py;
     const double d2 = (dx * dx) + (dy * dy);
-    if (!long_piece && (4.0 * tolerance_sq) >= d2) return false;  // chord within 2 tolerances
+    if (!long_piece && (4.0 * tolerance_sq) >= d2)
+      return false;  // chord within 2 tolerances
 
     const double bx = cos_b * cos_dl;
     const double by = cos_b * sin_dl;
     const double sx = cos_a + bx;
-    const double lat = std::atan2(sin_a + sin_b, std::sqrt((sx * sx) + (by * by))) * kRadToDeg;
+    const double lat =
+        std::atan2(sin_a + sin_b, std::sqrt((sx * sx) + (by * by))) * kRadToDeg;
     const double mean = (a.x + b.x) * 0.5;
     double lon;
     if (std::fabs(by) < kUndefinedLongitude && std::fabs(sx) < kUndefinedLongitude) {
@@ -186,7 +190,6 @@ struct Resampler {
     const double t = ((dx * mx) + (dy * my)) / d2;
     return t < kEvenLow || t > kEvenHigh;  // straight, but not evenly split
   }
-
 };
 
 }  // namespace tarnwick

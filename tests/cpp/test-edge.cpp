@@ -39,7 +39,8 @@ TEST_CASE("Resampler set-up: tolerance squared and its cosine on the sphere") {
       {"NaN", nan(), nan(), 1.0, 0.0},
       {"+Inf", inf(), inf(), nan(), 0.0},
       // Not clamped: a whole turn brings the cosine back to about 1.
-      {"2 pi R", 2.0 * kPi * radius, (2.0 * kPi * radius) * (2.0 * kPi * radius), 1.0, 1e-12},
+      {"2 pi R", 2.0 * kPi * radius, (2.0 * kPi * radius) * (2.0 * kPi * radius), 1.0,
+       1e-12},
       {"pi R", kPi * radius, (kPi * radius) * (kPi * radius), -1.0, 1e-12},
   };
   LinearTransform t;
@@ -62,10 +63,12 @@ TEST_CASE("Resampler set-up: tolerance squared and its cosine on the sphere") {
     CHECK(r.transform == &t);
     CHECK_EQ(r.max_depth, 7);
   }
-  CHECK(std::cos(3.0 / radius) < 1.0);  // the first row is not the 1.0 of a non-positive tolerance
+  CHECK(std::cos(3.0 / radius) <
+        1.0);  // the first row is not the 1.0 of a non-positive tolerance
 }
 
-TEST_CASE("Resampler: fields transform, tolerance_sq, max_depth, cos_tolerance in this order") {
+TEST_CASE(
+    "Resampler: fields transform, tolerance_sq, max_depth, cos_tolerance in this order") {
   CHECK(offsetof(Resampler, transform) < offsetof(Resampler, tolerance_sq));
   CHECK(offsetof(Resampler, tolerance_sq) < offsetof(Resampler, max_depth));
   CHECK(offsetof(Resampler, max_depth) < offsetof(Resampler, cos_tolerance));
@@ -139,8 +142,8 @@ struct EdgeCase {
   bool expect_points;
 };
 
-std::vector<Vertex> expected_points(const Resampler& r, const EdgeCase& c, const Vertex& a,
-                                    const Vertex& b) {
+std::vector<Vertex> expected_points(const Resampler& r, const EdgeCase& c,
+                                    const Vertex& a, const Vertex& b) {
   const Vertex& start = c.reversed ? b : a;
   Vertex far = c.reversed ? a : b;
   far.x = c.far_x;
@@ -210,7 +213,8 @@ TEST_CASE("edge: start, far end, reversal and shift") {
   }
 }
 
-TEST_CASE("edge: the midpoint of a wrapped segment lies at the antimeridian in a's frame") {
+TEST_CASE(
+    "edge: the midpoint of a wrapped segment lies at the antimeridian in a's frame") {
   // Under a transform with a different projected chord the midpoint is still the
   // great-circle midpoint; with zero tolerance and depth 1 it is the only point.
   const double ends[][2] = {{170, -170}, {-170, 170}};
@@ -282,8 +286,10 @@ TEST_CASE("edge: both orders give the same points, reversed and shifted by whole
   }
 }
 
-TEST_CASE("edge: points already in out stay; only the new ones are reversed and shifted") {
-  const Vertex before[] = {vertex(1000.0, 1.0, 2.0, 3.0), vertex(-5.0, 6.0, 7.0, 8.0, false)};
+TEST_CASE(
+    "edge: points already in out stay; only the new ones are reversed and shifted") {
+  const Vertex before[] = {vertex(1000.0, 1.0, 2.0, 3.0),
+                           vertex(-5.0, 6.0, 7.0, 8.0, false)};
   const double ends[][2] = {{170, -170}, {-170, 170}, {540, 0}, {0, 40}};
   for (int i = 0; i < 4; ++i) {
     INFO(label("(", ends[i][0], ",0) to (", ends[i][1], ",0)"));
@@ -301,6 +307,7 @@ TEST_CASE("edge: points already in out stay; only the new ones are reversed and 
     if (out.size() != 2 + fresh.size()) continue;
     CHECK(same_vertex(out[0], before[0]));
     CHECK(same_vertex(out[1], before[1]));
-    for (std::size_t k = 0; k < fresh.size(); ++k) CHECK(same_vertex(out[2 + k], fresh[k]));
+    for (std::size_t k = 0; k < fresh.size(); ++k)
+      CHECK(same_vertex(out[2 + k], fresh[k]));
   }
 }

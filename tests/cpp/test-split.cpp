@@ -16,7 +16,8 @@ using tarnwick::Vertex;
 
 namespace {
 
-std::vector<Vertex> split(const Resampler& r, const Vertex& a, const Vertex& b, int depth) {
+std::vector<Vertex> split(const Resampler& r, const Vertex& a, const Vertex& b,
+                          int depth) {
   std::vector<Vertex> out;
   r.split(a, b, depth, out);
   return out;
@@ -34,11 +35,13 @@ void check_points(const std::vector<Vertex>& got, const std::vector<Vertex>& wan
 
 void check_equator(const std::vector<Vertex>& got, const std::vector<double>& lons) {
   std::vector<Vertex> want;
-  for (std::size_t k = 0; k < lons.size(); ++k) want.push_back(vertex(lons[k], 0.0, 0.0, 0.0));
+  for (std::size_t k = 0; k < lons.size(); ++k)
+    want.push_back(vertex(lons[k], 0.0, 0.0, 0.0));
   check_points(got, want);
 }
 
-std::vector<Vertex> subdivision(double lon1, double lat1, double lon2, double lat2, int levels) {
+std::vector<Vertex> subdivision(double lon1, double lat1, double lon2, double lat2,
+                                int levels) {
   std::vector<Vertex> pts;
   full_subdivision(lon1, lat1, lon2, lat2, levels, pts);
   return pts;
@@ -75,7 +78,8 @@ TEST_CASE("split: identical ends append nothing whatever the tolerance") {
   }
 }
 
-TEST_CASE("split: a short straight evenly split piece gets nothing, however long its chord") {
+TEST_CASE(
+    "split: a short straight evenly split piece gets nothing, however long its chord") {
   const int depths[] = {1, 2, 20, INT_MAX};
   for (std::size_t i = 0; i < 4; ++i) {
     INFO(label("depth ", depths[i]));
@@ -94,7 +98,7 @@ struct OnePointCase {
   double ax, ay, bx, by;
   int depth;
   double tolerance;
-  double lon, lat;   // expected
+  double lon, lat;    // expected
   double lat_margin;  // for latitudes only given to a few places
   bool check_gc;      // also compare with the independent great-circle midpoint
 };
@@ -113,8 +117,8 @@ TEST_CASE("split: pieces that get exactly one point") {
       {"(0,60)-(180,60): north pole", 0, 60, 180, 60, 1, 1000, 90, 90, x, false},
       {"(0,-30)-(180,-30): south pole", 0, -30, 180, -30, 1, 1000, 90, -90, x, false},
       // Not exactly opposite, but the midpoint direction is within 1e-14 of the axis.
-      {"(0,60)-(180,60.0000000000001): pole", 0, 60, 180, 60.0000000000001, 1, 1000, 90, 90, x,
-       false},
+      {"(0,60)-(180,60.0000000000001): pole", 0, 60, 180, 60.0000000000001, 1, 1000, 90,
+       90, x, false},
       // Half a turn of longitude apart, but over the pole: a longitude of its own.
       {"(0,10)-(180,20): over the pole", 0, 10, 180, 20, 1, 1000, 0, 85, x, true},
       // Only the vertical component is small: a longitude of its own.
@@ -130,7 +134,8 @@ TEST_CASE("split: pieces that get exactly one point") {
     INFO(label(c.name));
     LinearTransform t;
     const Resampler r(&t, c.tolerance, c.depth);
-    const std::vector<Vertex> out = split(r, linear(c.ax, c.ay), linear(c.bx, c.by), c.depth);
+    const std::vector<Vertex> out =
+        split(r, linear(c.ax, c.ay), linear(c.bx, c.by), c.depth);
     CHECK_EQ(out.size(), 1u);
     if (out.size() != 1) continue;
     const Vertex& m = out[0];
@@ -192,8 +197,12 @@ TEST_CASE("split: a midpoint that cannot be projected ends only its own piece") 
       {"fails beyond 100", 100.5, inf(), kReturnFalse, {20, 40, 60, 80}, 4},
       {"-Inf px at 80", 79, 81, kNegInfX, {0}, 0},
       {"largest double px at 40", 39, 41, kLargestX, {20, 40, 60, 80, 100, 120, 140}, 7},
-      {"minus largest double px at 140", 139, 141, kMinusLargestX,
-       {20, 40, 60, 80, 100, 120, 140}, 7},
+      {"minus largest double px at 140",
+       139,
+       141,
+       kMinusLargestX,
+       {20, 40, 60, 80, 100, 120, 140},
+       7},
   };
   for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
     const FailureCase& c = cases[i];
@@ -247,20 +256,24 @@ TEST_CASE("split: infinite tolerance splits only pieces of more than 30 degrees"
   const Resampler r(&t, inf(), 6);
   CHECK(std::isnan(r.cos_tolerance));
   const double quarter[] = {22.5, 45, 67.5};
-  check_equator(split(r, linear(0, 0), linear(90, 0), 5), std::vector<double>(quarter, quarter + 3));
+  check_equator(split(r, linear(0, 0), linear(90, 0), 5),
+                std::vector<double>(quarter, quarter + 3));
   std::vector<double> eighths;
   for (int k = 1; k <= 7; ++k) eighths.push_back(22.5 * k);
   check_equator(split(r, linear(0, 0), linear(180, 0), 6), eighths);
 }
 
-TEST_CASE("split: zero tolerance splits a curved piece to the depth limit, a straight one not at all") {
+TEST_CASE(
+    "split: zero tolerance splits a curved piece to the depth limit, a straight one not "
+    "at all") {
   LinearTransform t;
   const Resampler r(&t, 0.0, 10);
   check_points(split(r, linear(0, 60), linear(20, 60), 5), subdivision(0, 60, 20, 60, 5));
   const std::vector<Vertex> deep = split(r, linear(0, 60), linear(20, 60), 10);
   CHECK_EQ(deep.size(), 1023u);
   bool increasing = true;
-  for (std::size_t k = 1; k < deep.size(); ++k) increasing = increasing && deep[k].x > deep[k - 1].x;
+  for (std::size_t k = 1; k < deep.size(); ++k)
+    increasing = increasing && deep[k].x > deep[k - 1].x;
   CHECK(increasing);
 
   const double straight[][2] = {{10, 0}, {0, 10}};
@@ -283,7 +296,8 @@ TEST_CASE("split: a negative tolerance acts as its absolute value in the plane")
   const std::vector<Vertex> want = split(pos, linear(0, 60), linear(20, 60), 20);
   CHECK_EQ(got.size(), 7u);
   CHECK_EQ(want.size(), 7u);
-  for (std::size_t k = 0; k < got.size() && k < want.size(); ++k) CHECK(same_vertex(got[k], want[k]));
+  for (std::size_t k = 0; k < got.size() && k < want.size(); ++k)
+    CHECK(same_vertex(got[k], want[k]));
 }
 
 TEST_CASE("split: points already in out are kept and the new ones follow") {
@@ -342,10 +356,12 @@ TEST_CASE("split boundary: c equal to the long-piece limit is not long") {
     LinearTransform t;
     Resampler r(&t, 0.0, 1);
     r.cos_tolerance = 1.0;
-    r.tolerance_sq = 1e13;  // a chord of 30 degrees (3.3e6 m) is within twice the tolerance
+    r.tolerance_sq =
+        1e13;  // a chord of 30 degrees (3.3e6 m) is within twice the tolerance
     CHECK(4.0 * r.tolerance_sq >= linear(ends[i], 0).px * linear(ends[i], 0).px);
     CHECK_EQ(split(r, a, linear(ends[i], 0.0), 1).size(), points[i]);
-    CHECK_EQ(t.calls, static_cast<int>(points[i]));  // a short chord stops before projecting
+    CHECK_EQ(t.calls,
+             static_cast<int>(points[i]));  // a short chord stops before projecting
   }
 }
 

@@ -72,8 +72,8 @@ TEST_CASE("make_vertex: copies x and y exactly and passes them to forward") {
 
   // Non-finite input is kept as given, and is never usable, whatever the
   // transform makes of it.
-  const double bad[][2] = {{nan(), 0.0}, {0.0, nan()}, {inf(), 10.0}, {10.0, -inf()},
-                           {nan(), -inf()}};
+  const double bad[][2] = {
+      {nan(), 0.0}, {0.0, nan()}, {inf(), 10.0}, {10.0, -inf()}, {nan(), -inf()}};
   for (std::size_t i = 0; i < sizeof(bad) / sizeof(bad[0]); ++i) {
     INFO(label("x = ", bad[i][0], ", y = ", bad[i][1]));
     FixedTransform t(1.0, 2.0, true);
