@@ -31,10 +31,8 @@ for (pair in pairs) {
   t_ours <- t_sf <- numeric(bench_reps)
   t_bare <- matrix(NA_real_, bench_reps, 3)
   for (i in seq_len(bench_reps)) {
-    t_ours[i] <- time_runs(function() proj_coords(list(x, y), from, to), 1, warmup = FALSE)
-    if (have_sf) {
-      t_sf[i] <- time_runs(function() sf::sf_project(from, to, xy), 1, warmup = FALSE)
-    }
+    t_ours[i] <- time_once(function() proj_coords(list(x, y), from, to))
+    if (have_sf) t_sf[i] <- time_once(function() sf::sf_project(from, to, xy))
     out <- system2(bare, c(shQuote(points_file), shQuote(from), shQuote(to), 1), stdout = TRUE)
     t_bare[i, ] <- as.numeric(strsplit(out, " ")[[1]])
   }

@@ -36,17 +36,12 @@ coastlines <- function() {
        lines = lapply(pieces, function(i) list(x = x[i], y = y[i])))
 }
 
-# Wall-clock seconds of each of `reps` evaluations of f(), after one untimed call.
-# R's garbage collector runs before each evaluation, off the clock, so that no
-# evaluation pays for collecting the garbage of the ones before it.
-time_runs <- function(f, reps = bench_reps, warmup = TRUE) {
-  if (warmup) f()
-  vapply(seq_len(reps), function(i) {
-    gc(verbose = FALSE)
-    start <- Sys.time()
-    f()
-    as.numeric(Sys.time()) - as.numeric(start)
-  }, numeric(1))
+# Wall-clock seconds of one evaluation of f(), for scripts whose contenders take
+# turns. R's garbage collector runs first, off the clock, so that no evaluation
+# pays for collecting the garbage of the ones before it.
+time_once <- function(f) {
+  gc(verbose = FALSE)
+  as.numeric(bench::bench_time(f())[["real"]])
 }
 
 fmt_int <- function(v) formatC(v, format = "d", big.mark = ",")

@@ -32,10 +32,12 @@ for (name in names(bench_targets)) {
                                 bench_max_depth)$x)
       }, integer(1)))
     }
-    joined <- run_joined()
-    seconds <- time_runs(run_joined)
+    joined <- run_joined()  # also the warm-up run
+    # Runs during which R collected garbage are left out of the figures.
+    seconds <- as.numeric(bench::mark(run_joined(), min_iterations = bench_reps,
+                                      check = FALSE)$time[[1]])
     # One polyline per call pays PROJ's set-up ~2000 times: timed once.
-    line_seconds <- time_runs(run_lines, reps = 1, warmup = FALSE)
+    line_seconds <- time_once(run_lines)
 
     counts <- as.numeric(strsplit(system2(counter, c(
       shQuote(points_file), shQuote(bench_source_crs), shQuote(target),
@@ -67,7 +69,8 @@ cat("## 1. Densification of the world coastlines\n\n")
 cat(sprintf(paste0(
   "`maps::map(\"world\")`: %s points in %s polylines separated by NA (%s NA rows), ",
   "from %s, max_depth %d. Timed: one `densify_path_cpp` call on the NA-joined ",
-  "vectors (median and fastest of %d runs after a warm-up run). Evaluated midpoints = ",
+  "vectors (median and fastest of at least %d runs after a warm-up run, by ",
+  "`bench::mark`, leaving out runs with a garbage collection). Evaluated midpoints = ",
   "transform calls minus input points, counted by bench/count-midpoints.cpp, which ",
   "runs the package's resampler (src/tarnwick.h) the way densify_path_cpp does over a ",
   "counting transform; its output sizes are checked against the package's. The ",
@@ -81,8 +84,7 @@ cat(sprintf(paste0(
 print_md_table(do.call(rbind, rows))
 cat(paste0(
   "Targets: ", paste(sprintf("%s = `%s`", names(bench_targets), bench_targets), collapse = ", "),
-  ". In the joined call every NA row is a point of the path: orthographic and Robinson ",
-  "project NaN to a non-finite point, so the segments beside it get nothing, but this ",
-  "PROJ projects NaN to (0, 0) in the polar azimuthal, so each segment next to an NA ",
-  "row is split down to the depth limit (16 points on each side of every NA row); ",
-  "the per-line columns show the coastlines' own work.\n\n"))
+  ". In the joined call every NA row is a point of the path that is never used, ",
+  "whatever PROJ makes of it (this PROJ puts NaN at the pole in the polar azimuthal), ",
+  "so the segments beside it get nothing and the joined call evaluates the same ",
+  "midpoints as the per-line calls.\n\n"))

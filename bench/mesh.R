@@ -51,11 +51,11 @@ for (name in c("robin", "ortho")) {
     t_twice <- t_once <- numeric(bench_reps)
     for (i in seq_len(bench_reps)) {
       if (i %% 2 == 1) {
-        t_once[i] <- time_runs(function() run(once), 1, warmup = FALSE)
-        t_twice[i] <- time_runs(function() run(twice), 1, warmup = FALSE)
+        t_once[i] <- time_once(function() run(once))
+        t_twice[i] <- time_once(function() run(twice))
       } else {
-        t_twice[i] <- time_runs(function() run(twice), 1, warmup = FALSE)
-        t_once[i] <- time_runs(function() run(once), 1, warmup = FALSE)
+        t_twice[i] <- time_once(function() run(twice))
+        t_once[i] <- time_once(function() run(once))
       }
     }
     record_goal("4", sprintf("twice / once (median), %s %s m", name, fmt_int(tolerance)),

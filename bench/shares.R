@@ -77,11 +77,8 @@ cat(paste0(
   "is made, so per input point the routine pays one proj_trans, three sine-cosine ",
   "pairs (and a rounding) in libm, and its own work: projecting the point into a vertex, ",
   "the segment's set-up in `edge`, the first tests of `split`, two output buffer ",
-  "writes and the copy into R (*else per input point*). The `__memcpy` line is the ",
-  "copy into the result vectors, which callgrind counts per byte (it uses `rep movsb`). ",
-  "With the NA-joined input the polar azimuthal rows also carry the NA rows' ",
-  "depth-limit splits (see item 1), which are cheap in PROJ and libm but not in ",
-  "the package's own bookkeeping.\n\n"))
+  "writes and the copy into R (*else per input point*). The NA rows of the joined ",
+  "input cost one proj_trans each and are never split (see item 1).\n\n"))
 
 cat("What *everything else* is made of (instructions; functions of the package are ",
     "their own instructions with what the compiler inlined into them, other callees ",

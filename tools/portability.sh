@@ -19,12 +19,6 @@ variants=("$@")
 source "$(dirname "$0")/steps.sh"
 work_dir portability
 
-skipped=0
-skip() {  # skip NAME WHY
-  skipped=$((skipped + 1))
-  echo "-- $1: skipped ($2)"
-}
-
 for variant in "${variants[@]}"; do
   cxx=$(R CMD config CXX)
   flags=$(R CMD config CXXFLAGS)
@@ -50,16 +44,13 @@ for variant in "${variants[@]}"; do
       ;;
   esac
   echo "== $variant: $cxx $flags"
-  lib="$work/$variant/lib"
-  mkdir -p "$lib" "$work/$variant/pkg"
-  tar -C "$here" --exclude=.git -cf - . | tar -C "$work/$variant/pkg" -xf -
-  (cd "$work/$variant/pkg" && sh ./cleanup)
+  mkdir -p "$work/$variant"
   for v in CXX CXX11 CXX14 CXX17; do
     printf '%s = %s\n%sFLAGS = %s\n' "$v" "$cxx" "$v" "$flags"
   done >"$work/$variant/Makevars"
   status=0
-  R_MAKEVARS_USER="$work/$variant/Makevars" R CMD INSTALL --no-test-load --no-multiarch \
-    --library="$lib" "$work/$variant/pkg" >"$work/$variant/install.log" 2>&1 || status=1
+  build_private "$work/$variant" "$here" "$work/$variant/Makevars" || status=1
+  lib="$work/$variant/lib"
   # The build must really have used the variant's compiler and flags.
   if [ "$status" -eq 0 ] && ! grep -qF -- "$cxx" "$work/$variant/install.log"; then
     echo "The build did not use $cxx."
@@ -69,7 +60,6 @@ for variant in "${variants[@]}"; do
     echo "The build did not use the flags $flags."
     status=1
   fi
-  [ "$status" -eq 0 ] || tail -n 30 "$work/$variant/install.log"
   step "$variant: build" "$status"
   [ "$status" -eq 0 ] || continue
 
@@ -93,7 +83,4 @@ for variant in "${variants[@]}"; do
   step "$variant: C++ tests" "$status"
 done
 
-line="$passed passed, $failed failed"
-[ "$skipped" -gt 0 ] && line="$line, $skipped skipped"
-echo "$line"
-[ "$failed" -eq 0 ]
+finish

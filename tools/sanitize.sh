@@ -29,15 +29,12 @@ done
 
 source "$(dirname "$0")/steps.sh"
 work_dir sanitize
-mkdir -p "$work/pkg" "$work/lib" "$work/reports"
-
+mkdir -p "$work/reports"
 
 san="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 
 # 1. Build: a copy of the sources, compiled and linked with the sanitizers.
 echo "== Building with sanitizers into $work/lib"
-tar -C "$src" --exclude=.git -cf - . | tar -C "$work/pkg" -xf -
-(cd "$work/pkg" && sh ./cleanup)
 cxx=$(R CMD config CXX)
 cat >"$work/Makevars" <<EOF
 CXX = $cxx $san
@@ -50,9 +47,7 @@ CXX14FLAGS = -g -O1 $san
 CXX17FLAGS = -g -O1 $san
 EOF
 status=0
-R_MAKEVARS_USER="$work/Makevars" R CMD INSTALL --no-test-load --no-multiarch \
-  --library="$work/lib" "$work/pkg" >"$work/install.log" 2>&1 || status=1
-so="$work/lib/tarnwick/libs/tarnwick.so"
+build_private "$work" "$src" "$work/Makevars" || status=1
 if [ "$status" -eq 0 ] && ! grep -q -- "-fsanitize=address" "$work/install.log"; then
   echo "The compiler was not given the sanitizer flags."
   status=1
@@ -61,7 +56,6 @@ if [ "$status" -eq 0 ] && ! nm -D "$so" | grep "__asan_report" >/dev/null; then
   echo "$so is not instrumented."
   status=1
 fi
-[ "$status" -eq 0 ] || tail -n 30 "$work/install.log"
 step "build" "$status"
 [ "$status" -eq 0 ] || finish
 
@@ -72,12 +66,7 @@ step "build" "$status"
 # hence abort_on_error: such an error ends R with SIGABRT.)
 # Every R process writes where it loaded the package from into load.log.
 preload="$(g++ -print-file-name=libasan.so) $(g++ -print-file-name=libubsan.so)"
-cat >"$work/Rprofile" <<'EOF'
-setHook(packageEvent("tarnwick", "onLoad"), function(...) {
-  cat(getLoadedDLLs()[["tarnwick"]][["path"]], "\n", sep = "",
-      file = Sys.getenv("TARNWICK_LOAD_LOG"), append = TRUE)
-})
-EOF
+load_profile "$work"
 asan_common="detect_leaks=1:halt_on_error=1:abort_on_error=1:log_exe_name=1:log_path=$work/reports/asan"
 run_r() {  # run_r fast|slow COMMAND...
   local opts="$asan_common"
@@ -92,23 +81,7 @@ run_r() {  # run_r fast|slow COMMAND...
     TARNWICK_LOAD_LOG="$work/load.log" "$@"
 }
 cd "$work/pkg"
-
-# Whether every R process since the last call loaded the sanitized build.
-loaded_sanitized() {
-  local ok=0
-  if [ ! -s "$work/load.log" ]; then
-    echo "The package was not loaded."
-    ok=1
-  elif grep -qvxF "$so" "$work/load.log"; then
-    echo "Loaded from elsewhere:"
-    sort -u "$work/load.log"
-    ok=1
-  else
-    echo "Loaded $(wc -l <"$work/load.log") time(s), always from $so"
-  fi
-  rm -f "$work/load.log"
-  return $ok
-}
+loaded_sanitized() { loaded_only "$work/load.log" "$so"; }
 
 # 2. The testthat suite.
 echo "== testthat suite"
@@ -219,13 +192,7 @@ done
 # A leak record runs from its "Direct leak" or "Indirect leak" line to the next
 # blank line. (A leaked PROJ object shows as many indirect leaks allocated in
 # PROJ; with the fast unwinder their stacks may stop inside PROJ.)
-pattern="_tarnwick_|tarnwick\\.so|$work/pkg/src/|libproj\\.so|libsqlite3\\.so"
-leaks=$(awk -v pat="$pattern" '
-  /^(Direct|Indirect) leak/ { rec = $0; inrec = 1; next }
-  inrec && /^$/ { if (rec ~ pat) print rec "\n"; inrec = 0; next }
-  inrec { rec = rec "\n" $0 }
-  END { if (inrec && rec ~ pat) print rec "\n" }
-' "${reports[@]}" /dev/null)
+leaks=$(package_leaks "$work/pkg" '^(Direct|Indirect) leak' '^$' "${reports[@]}")
 all_leaks=$(cat "${reports[@]}" /dev/null | grep -cE '^(Direct|Indirect) leak')
 package_leaks=$(printf '%s' "$leaks" | grep -cE '^(Direct|Indirect) leak')
 echo "${#reports[@]} report files; $errors with memory errors or undefined behaviour;" \

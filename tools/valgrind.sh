@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Runs the testthat suite under valgrind's memcheck against a private build of
 # this checkout and fails on any invalid read or write (or other memcheck error)
-# and on any block definitely lost by the package. R's own noise is suppressed by
-# tools/valgrind.supp; leaks are counted only when their allocation stack passes
-# through the package (its routines, its shared object, its sources) or through
-# PROJ, which only the package calls.
+# and on any block definitely lost by the package. Leaks count only when their
+# allocation stack passes through the package or through PROJ, which only the
+# package calls; R's own are left out.
 #
-# Slow: about four minutes on 8 cores. Not part of CI.
+# Slow: about four minutes. Not part of CI.
 # Usage: tools/valgrind.sh [filter]   (filter as for tools/run-tests.R)
 # Environment: KEEP=1 keeps the work directory with the valgrind logs.
 # The last line is "N passed, N failed", counting the steps below.
@@ -22,33 +21,23 @@ fi
 
 source "$(dirname "$0")/steps.sh"
 work_dir valgrind
-mkdir -p "$work/pkg" "$work/lib" "$work/logs"
-
+mkdir -p "$work/logs"
 
 # 1. Build a copy of the sources with R's usual flags (-g -O2).
 echo "== Building into $work/lib"
-tar -C "$here" --exclude=.git -cf - . | tar -C "$work/pkg" -xf -
-(cd "$work/pkg" && sh ./cleanup)
 status=0
-R CMD INSTALL --no-test-load --no-multiarch --library="$work/lib" "$work/pkg" \
-  >"$work/install.log" 2>&1 || { tail -n 30 "$work/install.log"; status=1; }
+build_private "$work" "$here" || status=1
 step "build" "$status"
 [ "$status" -eq 0 ] || finish
-so="$work/lib/tarnwick/libs/tarnwick.so"
 
 # 2. The suite under memcheck. Every R process writes where it loaded the
 # package from into load.log (--vanilla would skip that profile; the options
 # below are --vanilla less --no-init-file).
 echo "== testthat suite under valgrind"
-cat >"$work/Rprofile" <<'EOF'
-setHook(packageEvent("tarnwick", "onLoad"), function(...) {
-  cat(getLoadedDLLs()[["tarnwick"]][["path"]], "\n", sep = "",
-      file = Sys.getenv("TARNWICK_LOAD_LOG"), append = TRUE)
-})
-EOF
+load_profile "$work"
 vg="valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite"
 vg="$vg --errors-for-leak-kinds=none --num-callers=50 --fullpath-after="
-vg="$vg --suppressions=$here/tools/valgrind.supp --log-file=$work/logs/vg.%p.log"
+vg="$vg --log-file=$work/logs/vg.%p.log"
 status=0
 cd "$work/pkg"
 R_LIBS="$work/lib${R_LIBS:+:$R_LIBS}" R_PROFILE_USER="$work/Rprofile" \
@@ -57,20 +46,14 @@ R_LIBS="$work/lib${R_LIBS:+:$R_LIBS}" R_PROFILE_USER="$work/Rprofile" \
   -f tools/run-tests.R --args $filter >"$work/tests.log" 2>&1 || status=1
 grep -E '^(Failure|Error|\[ FAIL|[0-9]+ passed)' "$work/tests.log" | tail -n 40
 grep -qE '^[0-9]+ passed, 0 failed' "$work/tests.log" || status=1
-if [ ! -s "$work/load.log" ] || grep -qvxF "$so" "$work/load.log"; then
-  echo "The suite did not (only) load $so:"
-  sort -u "$work/load.log" 2>/dev/null
-  status=1
-else
-  echo "Loaded $(wc -l <"$work/load.log") time(s), always from $so"
-fi
+loaded_only "$work/load.log" "$so" || status=1
 step "testthat suite" "$status"
 
 shopt -s nullglob
 logs=("$work"/logs/vg.*.log)
 
 # 3. Memcheck errors: invalid reads and writes, uses of uninitialised values,
-# bad frees. The suppressed ones are R's own.
+# bad frees.
 echo "== Memory errors"
 errors=0
 for f in "${logs[@]}"; do
@@ -85,16 +68,13 @@ done
 echo "${#logs[@]} valgrind logs, $errors errors"
 step "memory errors" "$([ "$errors" -eq 0 ] && echo 0 || echo 1)"
 
-# 4. Definitely lost blocks from the package.
+# 4. Definitely lost blocks from the package. A record runs from its "definitely
+# lost" line to the next empty valgrind line.
 echo "== Leaks"
-pattern="_tarnwick_|tarnwick\\.so|$work/pkg/src/|libproj\\.so|libsqlite3\\.so"
-leaks=$(awk -v pat="$pattern" '
-  /are definitely lost in loss record/ { rec = $0; inrec = 1; next }
-  inrec && /^==[0-9]+== *$/ { if (rec ~ pat) print rec "\n"; inrec = 0; next }
-  inrec { rec = rec "\n" $0 }
-' "${logs[@]}" /dev/null)
-all=$(cat "${logs[@]}" /dev/null | grep -c 'are definitely lost in loss record')
-mine=$(printf '%s' "$leaks" | grep -c 'are definitely lost in loss record')
+start='are definitely lost in loss record'
+leaks=$(package_leaks "$work/pkg" "$start" '^==[0-9]+== *$' "${logs[@]}")
+all=$(cat "${logs[@]}" /dev/null | grep -c "$start")
+mine=$(printf '%s' "$leaks" | grep -c "$start")
 echo "$all definitely lost records, $mine of them the package's"
 [ "$mine" -eq 0 ] || printf '%s\n' "$leaks" | head -n 80
 step "leaks" "$([ "$mine" -eq 0 ] && echo 0 || echo 1)"
