@@ -21,8 +21,8 @@ is kept as given, and the edges touching it gain no points.}
 element of \code{x} and \code{y}). Double vectors are refused: use
 \code{as.integer()}, and subtract 1 from R's 1-based positions.}
 \item{source_crs, target_crs, tolerance, max_depth}{As for
-\code{\link{densify_path_cpp}}: the CRS definitions as single strings (not
-\code{NA}); the
+\code{\link{densify_path_cpp}}: the CRS definitions as single strings (a
+missing string is refused); the
 tolerance in \code{target_crs} units and in metres on the sphere; the depth
 limit, which allows at most \code{2^max_depth - 1} new points per edge.}
 }
@@ -97,8 +97,9 @@ length(mesh$x)        # 4 input points and the inserted ones
 table(mesh$parent)    # segments per input edge
 # the diagonal, as edge 2 (from 2 to 0) and edge 3 (from 0 to 2):
 # the same points, walked in opposite directions
-mesh$s0[mesh$parent == 2]
-mesh$s0[mesh$parent == 3]
+chain <- function(k) with(mesh, c(s0[parent == k], s1[parent == k][sum(parent == k)]))
+chain(2)
+chain(3)
 
 # Draw it projected
 p <- proj_coords(mesh[c("x", "y")], "OGC:CRS84",

@@ -20,21 +20,23 @@ checked: they go to PROJ as they are.}
 \item{source_crs}{The CRS of \code{x} and \code{y}: a single string in any form
 PROJ accepts (\code{"EPSG:4326"}, \code{"OGC:CRS84"}, a PROJ string, WKT,
 PROJJSON). It should be geographic: \code{x} and \code{y} are read as degrees on
-a sphere whatever this says, and that is not checked. \code{NA} is refused.}
+a sphere whatever this says, and that is not checked. A missing string
+(\code{NA_character_}) is refused.}
 \item{target_crs}{The CRS in which the line will be drawn, as a single string;
-\code{NA} is refused.}
+a missing string is refused.}
 \item{tolerance}{A single number with two readings. In \code{target_crs} units
 (metres for most projections): how far a projected midpoint may lie from the
 straight chord between the projected ends, and half the chord length below
 which a piece of at most 30 degrees of arc is left alone. In metres on a sphere
 of radius 6371008.8 m: the distance between two ends below which a piece is
-never split. An integer is accepted.}
+never split (for tolerances up to about 20,000 km, half the sphere's
+circumference). An integer is accepted.}
 \item{max_depth}{A single whole number: how many times a segment may be halved.
 A segment gains at most \code{2^max_depth - 1} points. Zero, a negative number
 or \code{NA} inserts nothing. A whole number beyond R's integer range (such as
 \code{Inf}) counts as the largest or smallest integer. 16 is plenty for most
-maps; large values with a zero tolerance ask for more points than there is
-memory for.}
+maps; large values with a small tolerance can ask for more points than there
+is memory for.}
 }
 \value{
 A list with two double vectors, \code{x} and \code{y}: the input points,
@@ -59,17 +61,21 @@ or
 middle 60 per cent of the chord (straight and evenly split).
 }
 
-A piece of more than 30 degrees of arc is therefore always split while depth
-remains. A point that cannot be projected into \code{target_crs} (for example
+A piece of more than 30 degrees of arc is therefore split while depth remains,
+unless its ends are within \code{tolerance} on the sphere or its midpoint cannot
+be projected. A point that cannot be projected into \code{target_crs} (for example
 one on the far side of an orthographic globe) is kept, and the segments
 touching it gain no points. Each input point is projected once.
 
 A long call (a large \code{max_depth} with a small tolerance, or many points)
-can be interrupted as usual (Ctrl-C, or Esc in the R GUI); it stops within a
-few milliseconds and releases everything it made.
+can be interrupted as usual (Ctrl-C, or Esc in the R GUI); it stops, usually
+within a few milliseconds, and releases everything it made. When memory for the
+points asked for cannot be allocated, the call ends with an error; on systems
+that overcommit memory (Linux by default) the operating system may instead end
+the R session, so keep \code{max_depth} moderate with small tolerances.
 
-Segments follow the shorter way round: between longitudes 170 and -170 the
-inserted points lie between 170 and 190. Inserted longitudes continue from the
+Segments follow the shorter way round: from longitude 170 to -170 the inserted
+points lie between 170 and 190, from -170 to 170 between -190 and -170. Inserted longitudes continue from the
 segment's first point, so they may lie outside -180 to 180; the input points
 keep their own longitudes. Lines crossing the edge of an interrupted or
 world-wide projection are not cut: next to the edge, such a segment is split
@@ -85,8 +91,8 @@ pieces of more than 30 degrees.
 
 \subsection{Many lines at once}{
 Every call creates its own PROJ transformation and releases it at the end,
-which takes a few milliseconds (about 3 ms on the machine where this page was
-written). To densify many lines, join them into one path with an \code{NA}
+which takes from a fraction of a millisecond to several milliseconds, depending
+on how the two CRSs are written (see the README). To densify many lines, join them into one path with an \code{NA}
 point between neighbouring lines (the layout that \code{maps::map()} and
 \code{graphics::lines()} use) and make one call: a segment touching the
 \code{NA} point gains no points, so the lines stay apart, and the result holds

@@ -18,7 +18,8 @@ official order is latitude first. Names and further elements are ignored:
 \code{list(y = a, x = b)} transforms \code{a} as x. Integer vectors are refused:
 use \code{as.double()}.}
 \item{source_crs, target_crs}{Single strings in any form PROJ accepts
-(\code{"EPSG:4326"}, a PROJ string, WKT, PROJJSON), not \code{NA}. Angles are
+(\code{"EPSG:4326"}, a PROJ string, WKT, PROJJSON); a missing string
+(\code{NA_character_}) is refused. Angles are
 in degrees.}
 }
 \value{
@@ -29,9 +30,9 @@ input's length and attributes (names, dimensions). The vectors in
 
 Points that PROJ cannot transform (outside the projection's domain, or with a
 missing coordinate) hold whatever PROJ wrote there: often \code{Inf} or
-\code{NaN}; a coordinate given as \code{NA} usually comes back \code{NA}, while
-the other coordinate of the same point may come back finite, and some
-projections give a finite position even for \code{NaN}. Test both coordinates
+\code{NaN}. A coordinate given as \code{NA} often comes back \code{NA}, but may
+come back \code{Inf} or even finite, and the other coordinate of the same point
+may come back finite. Test both coordinates
 with \code{is.finite()}.
 }
 \section{Errors}{

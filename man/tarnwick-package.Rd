@@ -7,8 +7,9 @@
 Lines drawn between longitude and latitude points as straight segments in a
 map projection cut corners: a long flight route or a graticule line should
 follow a great circle. tarnwick inserts great-circle midpoints, recursively,
-wherever the projected line needs them, and nowhere else. All coordinate work
-is done by the PROJ library.
+wherever the projected line needs them, and nowhere else. The great-circle
+midpoints are computed by tarnwick on a sphere; every projection and
+transformation is done by the PROJ library.
 
 \itemize{
 \item \code{\link{densify_path_cpp}}: densify one polyline, or many joined with
@@ -22,11 +23,12 @@ in one PROJ call.
 
 Coordinates are longitude first, in degrees; the output of the densifiers stays
 in the source CRS, ready for \code{\link{proj_coords}}. Every call creates its
-own PROJ transformation and keeps nothing afterwards. Write the source CRS as
-\code{"OGC:CRS84"} (or \code{"+proj=longlat +datum=WGS84"}): the results are the
-same as from \code{"EPSG:4326"}, but PROJ creates the transformation over ten
-times faster. To densify many lines, join them with \code{NA} points and make
-one call (see \code{\link{densify_path_cpp}}).
+own PROJ transformation and keeps nothing afterwards. Its set-up cost depends on
+how the two CRSs are written: towards a PROJ string such as
+\code{"+proj=robin"}, PROJ creates it many times faster from \code{"OGC:CRS84"}
+than from \code{"EPSG:4326"}; towards an EPSG code, the other way round (the
+README gives figures). To densify many lines, join them with \code{NA} points
+and make one call (see \code{\link{densify_path_cpp}}).
 }
 \examples{
 # London Heathrow to Los Angeles on an orthographic globe: the straight chord

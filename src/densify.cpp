@@ -158,6 +158,7 @@ cpp11::r_vector<SEXP> densify_path(const cpp11::r_vector<double>& x,
     inserted.clear();
     resampler.edge(vertices[i], vertices[i + 1], inserted);
     for (const Vertex& v : inserted) {
+      interrupts.step();
       x_out.push_back(v.x);
       y_out.push_back(v.y);
     }
@@ -238,6 +239,7 @@ cpp11::r_vector<SEXP> densify_mesh(const cpp11::r_vector<double>& x,
       record.start = static_cast<int>(x_out.size());
       record.count = static_cast<int>(inserted.size());
       for (const Vertex& v : inserted) {
+        interrupts.step();
         x_out.push_back(v.x);
         y_out.push_back(v.y);
       }

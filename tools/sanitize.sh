@@ -83,14 +83,11 @@ run_r() {  # run_r fast|slow COMMAND...
 cd "$work/pkg"
 loaded_sanitized() { loaded_only "$work/load.log" "$so"; }
 
-# 2. The testthat suite.
-echo "== testthat suite"
-status=0
-run_r fast Rscript tools/run-tests.R >"$work/tests.log" 2>&1 || status=1
-grep -E '^(Failure|Error|── |\[ FAIL|[0-9]+ passed)' "$work/tests.log" | tail -n 40
-grep -qE '^[0-9]+ passed, 0 failed' "$work/tests.log" || status=1
-loaded_sanitized || status=1
-step "testthat suite" "$status"
+# 2 to 4 run side by side: the testthat suite in one process; the C++ tests and
+# then the boundary fuzz in another. Each R process logs its loads to its own file.
+run_r fast env TARNWICK_LOAD_LOG="$work/load-tests.log" Rscript tools/run-tests.R \
+  >"$work/tests.log" 2>&1 &
+tests_pid=$!
 
 # 3. The C++ tests of the geometry header, compiled with the same flags. They are
 # instrumented throughout, so every leak they report is real and fails them.
@@ -107,10 +104,20 @@ step "C++ tests" "$status"
 # 4. The boundary fuzz.
 echo "== Boundary fuzz ($fuzz_calls calls)"
 status=0
-run_r fast Rscript tools/fuzz.R "$fuzz_calls" 600 >"$work/fuzz.log" 2>&1 || status=1
+run_r fast env TARNWICK_LOAD_LOG="$work/load-fuzz.log" Rscript tools/fuzz.R "$fuzz_calls" 600 \
+  >"$work/fuzz.log" 2>&1 || status=1
 tail -n 25 "$work/fuzz.log"
-loaded_sanitized || status=1
+loaded_only "$work/load-fuzz.log" "$so" || status=1
 step "boundary fuzz" "$status"
+
+# 2. The testthat suite.
+echo "== testthat suite"
+status=0
+wait "$tests_pid" || status=1
+grep -E '^(Failure|Error|── |\[ FAIL|[0-9]+ passed)' "$work/tests.log" | tail -n 40
+grep -qE '^[0-9]+ passed, 0 failed' "$work/tests.log" || status=1
+loaded_only "$work/load-tests.log" "$so" || status=1
+step "testthat suite" "$status"
 
 # 5. Leak pass: every routine through its normal path and each of its error
 # paths, with full allocation stacks. Among them inputs whose element reads fail

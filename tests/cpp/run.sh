@@ -8,7 +8,19 @@ set -e
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-${CXX:-g++} ${CXXFLAGS:-} -std=c++17 -O2 -Wall -Wextra -I"$here/../../src" "$here"/test-*.cpp -o "$out/tests"
+# One object per file, compiled side by side. test-main.cpp holds only doctest's
+# runner, which needs no optimisation and takes longest to compile.
+pids=""
+for src in "$here"/test-*.cpp; do
+  obj="$out/$(basename "$src" .cpp).o"
+  opt=-O2
+  [ "$(basename "$src")" = test-main.cpp ] && opt=-O0
+  ${CXX:-g++} ${CXXFLAGS:-} -std=c++17 $opt -Wall -Wextra -I"$here/../../src" -c "$src" \
+    -o "$obj" &
+  pids="$pids $!"
+done
+for pid in $pids; do wait "$pid"; done
+${CXX:-g++} ${CXXFLAGS:-} "$out"/*.o -o "$out/tests"
 
 # Run into a file and then show it, so that the counts line comes last.
 status=0
