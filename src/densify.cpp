@@ -60,8 +60,6 @@ class ProjTransform : public tarnwick::Transform {
   InterruptCheck& interrupts;
 };
 
-inline const double* elements(SEXP v, double*) { return REAL(v); }
-inline const int* elements(SEXP v, int*) { return INTEGER(v); }
 inline R_xlen_t read_region(SEXP v, R_xlen_t from, R_xlen_t n, double* buffer) {
   return REAL_GET_REGION(v, from, n, buffer);
 }
@@ -82,7 +80,7 @@ class InputReader {
   explicit InputReader(const cpp11::r_vector<T>& v)
       : v_(v.data()),
         size_(v.size()),
-        data_(ALTREP(v_) ? nullptr : elements(v_, static_cast<T*>(nullptr))) {}
+        data_(ALTREP(v_) ? nullptr : static_cast<const T*>(DATAPTR_RO(v_))) {}
 
   T operator[](R_xlen_t i) {
     if (data_ != nullptr) return data_[i];
