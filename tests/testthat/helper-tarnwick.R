@@ -44,3 +44,23 @@ expect_creation_error <- function(object, label = NULL) {
   expect_gt(nchar(message), nchar(prefix), label = label)
   expect_null(conditionCall(err), label = label)
 }
+
+# Builds the failing ALTREP classes of fixtures/failing_altrep.c; returns a
+# function(kind, length, readable) that makes one vector, or skips.
+failing_vectors <- function() {
+  r <- file.path(R.home("bin"), "R")
+  cc <- strsplit(trimws(system2(r, c("CMD", "config", "CC"), stdout = TRUE)), " ")[[1]][1]
+  skip_if(!nzchar(Sys.which(cc)), "no C compiler to build the ALTREP fixture")
+  dir <- tempfile("altrep")
+  dir.create(dir)
+  file.copy(test_path("fixtures", "failing_altrep.c"), dir)
+  old <- setwd(dir)
+  on.exit(setwd(old))
+  log <- suppressWarnings(system2(r, c("CMD", "SHLIB", "failing_altrep.c"), stdout = TRUE,
+                                  stderr = TRUE))
+  lib <- file.path(dir, paste0("failing_altrep", .Platform$dynlib.ext))
+  expect_true(file.exists(lib), label = paste(log, collapse = "\n"))
+  dll <- dyn.load(lib)
+  make <- getNativeSymbolInfo("make_failing", dll)
+  function(kind, length, readable) .Call(make, kind, as.double(length), as.double(readable))
+}

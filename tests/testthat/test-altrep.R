@@ -1,26 +1,6 @@
 # Inputs in R's alternative representation (ALTREP), whose elements are read
 # through R and whose reads can fail.
 
-# Builds the failing ALTREP classes of fixtures/failing_altrep.c; returns a
-# function(kind, length, readable) that makes one vector, or skips.
-failing_vectors <- function() {
-  r <- file.path(R.home("bin"), "R")
-  cc <- strsplit(trimws(system2(r, c("CMD", "config", "CC"), stdout = TRUE)), " ")[[1]][1]
-  skip_if(!nzchar(Sys.which(cc)), "no C compiler to build the ALTREP fixture")
-  dir <- tempfile("altrep")
-  dir.create(dir)
-  file.copy(test_path("fixtures", "failing_altrep.c"), dir)
-  old <- setwd(dir)
-  on.exit(setwd(old))
-  log <- suppressWarnings(system2(r, c("CMD", "SHLIB", "failing_altrep.c"), stdout = TRUE,
-                                  stderr = TRUE))
-  lib <- file.path(dir, paste0("failing_altrep", .Platform$dynlib.ext))
-  expect_true(file.exists(lib), label = paste(log, collapse = "\n"))
-  dll <- dyn.load(lib)
-  make <- getNativeSymbolInfo("make_failing", dll)
-  function(kind, length, readable) .Call(make, kind, as.double(length), as.double(readable))
-}
-
 test_that("a failing read of an input reaches R as its own error and leaks nothing", {
   make <- failing_vectors()
   n <- 20000
