@@ -16,6 +16,25 @@ using tarnwick::Vertex;
 
 namespace {
 
+// Said in plain words: the input itself does not fit, or the depth or the
+// tolerance asked for more points than there is memory for.
+constexpr const char* kInputTooLarge =
+    "not enough memory for the input: the input is too large for the memory available";
+constexpr const char* kOutOfMemory =
+    "not enough memory for the densified output: a larger tolerance or a smaller "
+    "max_depth gives fewer points";
+
+// Reserves room sized by the input. When even that cannot be had, it is the input
+// that is too large, whatever the tolerance and the depth.
+template <typename T>
+void reserve_for_input(std::vector<T>& v, std::size_t n) {
+  try {
+    v.reserve(n);
+  } catch (const std::bad_alloc&) {
+    cpp11::stop(kInputTooLarge);
+  }
+}
+
 // Asks R whether the user has interrupted, once every kInterval steps of the
 // call's work. cpp11 runs the check under unwind protection: an interrupt unwinds
 // the call's frames, releasing the transformation and every buffer, before R
@@ -66,6 +85,8 @@ inline R_xlen_t read_region(SEXP v, R_xlen_t from, R_xlen_t n, double* buffer) {
 inline R_xlen_t read_region(SEXP v, R_xlen_t from, R_xlen_t n, int* buffer) {
   return INTEGER_GET_REGION(v, from, n, buffer);
 }
+inline void read_element(SEXP v, R_xlen_t i, double* value) { *value = REAL_ELT(v, i); }
+inline void read_element(SEXP v, R_xlen_t i, int* value) { *value = INTEGER_ELT(v, i); }
 
 // Elements of an ALTREP input read at a time.
 constexpr R_xlen_t kInputRegion = 4096;
@@ -90,9 +111,16 @@ class InputReader {
 
  private:
   void fill(R_xlen_t from) {
-    buffer_.resize(static_cast<std::size_t>(std::min(kInputRegion, size_ - from)));
+    const R_xlen_t wanted = std::min(kInputRegion, size_ - from);
+    buffer_.resize(static_cast<std::size_t>(wanted));
+    T* buffer = buffer_.data();
     cpp11::unwind_protect([&] {
-      read_region(v_, from, static_cast<R_xlen_t>(buffer_.size()), buffer_.data());
+      // A region read may deliver fewer elements than asked, and says how many:
+      // the rest are read one at a time.
+      const R_xlen_t got = read_region(v_, from, wanted, buffer);
+      for (R_xlen_t k = std::max<R_xlen_t>(got, 0); k < wanted; ++k) {
+        read_element(v_, from + k, buffer + k);
+      }
     });
     start_ = from;
   }
@@ -111,7 +139,7 @@ std::vector<Vertex> project_points(tarnwick::Transform& transform,
   std::vector<Vertex> vertices;
   // Sized once, but not filled with zeros first: the memory is touched as the
   // points are projected, between the checks for an interrupt.
-  vertices.reserve(static_cast<std::size_t>(n));
+  reserve_for_input(vertices, static_cast<std::size_t>(n));
   InputReader<double> x_in(x);
   InputReader<double> y_in(y);
   for (R_xlen_t i = 0; i < n; ++i) {
@@ -145,8 +173,8 @@ cpp11::r_vector<SEXP> densify_path(const cpp11::r_vector<double>& x,
   std::vector<double> x_out;
   std::vector<double> y_out;
   if (n >= 1) {
-    x_out.reserve(2 * n);
-    y_out.reserve(2 * n);
+    reserve_for_input(x_out, 2 * n);
+    reserve_for_input(y_out, 2 * n);
   }
   std::vector<Vertex> inserted;
   for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -196,8 +224,8 @@ cpp11::r_vector<SEXP> densify_mesh(const cpp11::r_vector<double>& x,
 
   std::vector<double> x_out;
   std::vector<double> y_out;
-  x_out.reserve(vertices.size());
-  y_out.reserve(vertices.size());
+  reserve_for_input(x_out, vertices.size());
+  reserve_for_input(y_out, vertices.size());
   for (const Vertex& v : vertices) {
     x_out.push_back(v.x);
     y_out.push_back(v.y);
@@ -205,9 +233,9 @@ cpp11::r_vector<SEXP> densify_mesh(const cpp11::r_vector<double>& x,
   std::vector<int> s0_out;
   std::vector<int> s1_out;
   std::vector<int> parent;
-  s0_out.reserve(2 * static_cast<std::size_t>(m));
-  s1_out.reserve(2 * static_cast<std::size_t>(m));
-  parent.reserve(2 * static_cast<std::size_t>(m));
+  reserve_for_input(s0_out, 2 * static_cast<std::size_t>(m));
+  reserve_for_input(s1_out, 2 * static_cast<std::size_t>(m));
+  reserve_for_input(parent, 2 * static_cast<std::size_t>(m));
 
   std::vector<Vertex> inserted;
   std::unordered_map<std::int64_t, EdgeRecord> edge_cache;
@@ -267,12 +295,6 @@ cpp11::r_vector<SEXP> densify_mesh(const cpp11::r_vector<double>& x,
        "parent"_nm = cpp11::as_sexp(parent)});
   return cpp11::r_vector<SEXP>(out);
 }
-
-// Said in plain words: the depth or the tolerance asked for more points than
-// there is memory for.
-constexpr const char* kOutOfMemory =
-    "not enough memory for the densified output: a larger tolerance or a smaller "
-    "max_depth gives fewer points";
 
 }  // namespace
 

@@ -16,6 +16,16 @@ ortho_sphere <- "+proj=ortho +lon_0=0 +lat_0=0 +R=6371008.8"
 # A definition PROJ cannot parse.
 bad_crs <- "+proj=bogus"
 
+# Points with a coordinate that is not finite, as separators between lines.
+missing_points <- list(
+  list(label = "NA", x = NA_real_, y = NA_real_),
+  list(label = "NaN", x = NaN, y = NaN),
+  list(label = "NA longitude", x = NA_real_, y = 0),
+  list(label = "NaN latitude", x = 0, y = NaN),
+  list(label = "infinite longitude", x = Inf, y = 45),
+  list(label = "infinite latitude", x = 10, y = -Inf)
+)
+
 # A path densified from longitude/latitude on the sphere.
 densify <- function(x, y, tolerance = 1000, depth = 20L, target = eqc_sphere) {
   densify_path_cpp(x, y, lonlat_sphere, target, tolerance, depth)
@@ -45,8 +55,8 @@ expect_creation_error <- function(object, label = NULL) {
   expect_null(conditionCall(err), label = label)
 }
 
-# Builds the failing ALTREP classes of fixtures/failing_altrep.c; returns a
-# function(kind, length, readable) that makes one vector, or skips.
+# Builds the faulty ALTREP classes of fixtures/failing_altrep.c; returns a
+# function(kind, length, readable, fault) that makes one vector, or skips.
 failing_vectors <- function() {
   r <- file.path(R.home("bin"), "R")
   cc <- strsplit(trimws(system2(r, c("CMD", "config", "CC"), stdout = TRUE)), " ")[[1]][1]
@@ -62,5 +72,7 @@ failing_vectors <- function() {
   expect_true(file.exists(lib), label = paste(log, collapse = "\n"))
   dll <- dyn.load(lib)
   make <- getNativeSymbolInfo("make_failing", dll)
-  function(kind, length, readable) .Call(make, kind, as.double(length), as.double(readable))
+  function(kind, length, readable = length, fault = "none") {
+    .Call(make, kind, as.double(length), as.double(readable), fault)
+  }
 }

@@ -2,6 +2,7 @@
 # through R and whose reads can fail.
 
 test_that("a failing read of an input reaches R as its own error and leaks nothing", {
+  skip_on_cran()
   make <- failing_vectors()
   n <- 20000
   message <- "the source of this vector failed at element 5001"
@@ -47,4 +48,57 @@ test_that("a failing read of an input reaches R as its own error and leaks nothi
   # The package goes on working.
   expect_identical(densify_path_cpp(good[1:3], good[1:3], "OGC:CRS84", "+proj=robin", 1e4, 0L),
                    list(x = good[1:3], y = good[1:3]))
+})
+
+test_that("a region read that delivers fewer elements than asked gives the plain results", {
+  # The class's Get_region delivers half of each region and says so; the rest must
+  # be read one at a time, not taken from whatever the buffer held.
+  skip_on_cran()
+  make <- failing_vectors()
+  n <- 10000
+  values <- as.double((seq_len(n) - 1) %% 80)
+  indices <- as.integer((seq_len(n) - 1) %% 2)
+  short <- function(kind) make(kind, n, n, "short_region")
+  path <- function(x, y) densify_path_cpp(x, y, "OGC:CRS84", "+proj=robin", 1e4, 4L)
+  mesh <- function(x, s0, s1) {
+    densify_mesh_cpp(x, values, s0, s1, "OGC:CRS84", "+proj=robin", 1e4, 4L)
+  }
+  expect_identical(short("double")[1:3], c(0, 1, 2))
+  cases <- list(
+    list(label = "path, x", got = function() path(short("double"), values),
+         want = function() path(values, values)),
+    list(label = "path, y", got = function() path(values, short("double")),
+         want = function() path(values, values)),
+    list(label = "mesh, x", got = function() mesh(short("double"), indices, rev(indices)),
+         want = function() mesh(values, indices, rev(indices))),
+    list(label = "mesh, s0", got = function() mesh(values, short("integer"), rev(indices)),
+         want = function() mesh(values, indices, rev(indices))),
+    list(label = "mesh, s1", got = function() mesh(values, rev(indices), short("integer")),
+         want = function() mesh(values, rev(indices), indices))
+  )
+  for (case in cases) {
+    expect_identical(case$got(), case$want(), label = case$label)
+  }
+})
+
+test_that("a copy of another length than its input is refused before PROJ writes into it", {
+  # The class's Duplicate returns an ordinary vector half as long: PROJ, told the
+  # input's length, once wrote 200 KB past its end.
+  skip_on_cran()
+  make <- failing_vectors()
+  n <- 50000
+  plain <- rep(0, n)
+  half <- function() make("double", n, n, "short_duplicate")
+  cases <- list(
+    list(label = "x", coords = function() list(half(), plain),
+         message = "x could not be copied: the copy has 25000 elements where x has 50000"),
+    list(label = "y", coords = function() list(plain, half()),
+         message = "y could not be copied: the copy has 25000 elements where y has 50000")
+  )
+  for (case in cases) {
+    expect_refused(proj_coords(case$coords(), "OGC:CRS84", "+proj=eqc"), case$message,
+                   label = case$label)
+  }
+  # The package goes on working.
+  expect_identical(proj_coords(list(0, 0), "OGC:CRS84", "+proj=eqc"), list(x = 0, y = 0))
 })

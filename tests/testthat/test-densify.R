@@ -350,19 +350,11 @@ test_that("lines joined by missing points give each line's own result, in every 
     list(x = c(-120, -10), y = c(80, 65)),
     list(x = c(170, -170, -150), y = c(50, 55, 52))
   )
-  separators <- list(
-    list(label = "NA", x = NA_real_, y = NA_real_),
-    list(label = "NaN", x = NaN, y = NaN),
-    list(label = "NA longitude", x = NA_real_, y = 0),
-    list(label = "NaN latitude", x = 0, y = NaN),
-    list(label = "infinite longitude", x = Inf, y = 45),
-    list(label = "infinite latitude", x = 10, y = -Inf)
-  )
   targets <- c("+proj=laea +lat_0=90 +R=6371008.8", "+proj=stere +lat_0=-90 +R=6371008.8",
                ortho_sphere, eqc_sphere, merc_sphere, "+proj=robin +R=6371008.8")
   for (target in targets) {
     alone <- lapply(lines, function(l) densify(l$x, l$y, 1000, 8L, target))
-    for (sep in separators) {
+    for (sep in missing_points) {
       label <- paste(target, "with", sep$label, "separators")
       join <- function(parts, field) {
         unlist(lapply(seq_along(parts), function(i) {
@@ -454,26 +446,47 @@ test_that("x and y of different lengths are refused", {
   expect_null(conditionCall(err))
 })
 
-test_that("running out of memory is reported in plain words", {
-  # A billion input points (compact sequences, never materialised) need 40 GB
-  # of projected points; the child process may have 4 GB of address space.
+test_that("running out of memory is reported in plain words, for the input or the output", {
+  # Run in a child process with 600 MB of address space. The inputs that do not fit
+  # are compact sequences, which cost nothing until they are read: a billion
+  # points need 40 GB of projected points, 2^40 points 44 TB. The outputs that do
+  # not fit come from one curved piece split with a zero tolerance down to depth
+  # 40, about 2^26 points before its pieces become too short to split (2.7 GB).
+  skip_on_cran()
   skip_on_os(c("windows", "mac", "solaris"))
   skip_if(grepl("asan", Sys.getenv("LD_PRELOAD")), "the sanitizer needs more address space")
-  script <- paste(
+  input <- paste("not enough memory for the input: the input is too large for the memory",
+                 "available")
+  output <- paste("not enough memory for the densified output: a larger tolerance or a",
+                  "smaller max_depth gives fewer points")
+  cases <- list(
+    list(label = "path, a billion input points", message = input,
+         call = "densify_path_cpp(x, x, 'OGC:CRS84', '+proj=eqc', 1e4, 1L)"),
+    list(label = "mesh, a billion input points", message = input,
+         call = "densify_mesh_cpp(x, x, integer(0), integer(0), 'OGC:CRS84', '+proj=eqc', 1e4, 1L)"),
+    list(label = "path, 2^40 input points", message = input,
+         call = "densify_path_cpp(as.double(1:2^40), as.double(1:2^40), 'OGC:CRS84', '+proj=eqc', 1e4, 0L)"),
+    list(label = "path, output", message = output,
+         call = "densify_path_cpp(c(0, 20), c(60, 60), 'OGC:CRS84', '+proj=eqc', 0, 40L)"),
+    list(label = "mesh, output", message = output,
+         call = "densify_mesh_cpp(c(0, 20), c(60, 60), 0L, 1L, 'OGC:CRS84', '+proj=eqc', 0, 40L)")
+  )
+  script <- c(
+    "library(tarnwick)",
     "x <- 1e10:(1e10 + 1e9)",
-    "calls <- list(",
-    "  quote(tarnwick::densify_path_cpp(x, x, 'OGC:CRS84', '+proj=eqc', 1e4, 1L)),",
-    "  quote(tarnwick::densify_mesh_cpp(x, x, integer(0), integer(0), 'OGC:CRS84', '+proj=eqc', 1e4, 1L)))",
-    "for (call in calls) cat(tryCatch(eval(call), error = conditionMessage), '\\n', sep = '')",
-    sep = "\n"
+    vapply(cases, function(case) {
+      sprintf("cat(tryCatch({%s; 'no error'}, error = conditionMessage), '\\n', sep = '')",
+              case$call)
+    }, "")
   )
   file <- tempfile(fileext = ".R")
   writeLines(script, file)
   rscript <- file.path(R.home("bin"), "Rscript")
   out <- suppressWarnings(system2("sh", c("-c", shQuote(sprintf(
-    "ulimit -v 4000000 && exec %s %s", shQuote(rscript), shQuote(file)
+    "ulimit -v 600000 && exec %s %s", shQuote(rscript), shQuote(file)
   ))), stdout = TRUE, stderr = FALSE))
-  message <- paste("not enough memory for the densified output: a larger tolerance or a",
-                   "smaller max_depth gives fewer points")
-  expect_identical(out, c(message, message))
+  expect_length(out, length(cases))
+  for (k in seq_along(cases)) {
+    expect_identical(out[k], cases[[k]]$message, label = cases[[k]]$label)
+  }
 })
