@@ -1,10 +1,12 @@
 #include "cpp11.hpp"
 
 #include "arguments.h"
+#include "tarnwick.h"
 #include "transformation.h"
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 PjPtr create_transformation(const CrsArgument& source_crs,
                             const CrsArgument& target_crs) {
@@ -43,6 +45,22 @@ void stop_transform_error() {
 
 namespace {
 
+// A copy of v for PROJ to overwrite, with v's attributes. (An rvalue SEXP would be
+// adopted by cpp11 as it is, not copied.)
+cpp11::writable::r_vector<double> writable_copy(const cpp11::r_vector<double>& v,
+                                                const char* name) {
+  cpp11::writable::r_vector<double> copy(cpp11::safe[Rf_shallow_duplicate](v.data()));
+  // PROJ writes as many values as the copy is told to hold. An ALTREP class whose
+  // Duplicate method is faulty can hand back another length: refused rather than
+  // written past its end or left half transformed.
+  if (copy.size() != v.size()) {
+    cpp11::stop("%s could not be copied: the copy has %.0f elements where %s has %.0f",
+                name, static_cast<double>(copy.size()), name,
+                static_cast<double>(v.size()));
+  }
+  return copy;
+}
+
 cpp11::r_vector<SEXP> transform_coords(const cpp11::r_vector<SEXP>& coords,
                                        const CrsArgument& source_crs,
                                        const CrsArgument& target_crs) {
@@ -58,16 +76,28 @@ cpp11::r_vector<SEXP> transform_coords(const cpp11::r_vector<SEXP>& coords,
   // vector in source units.
   check_same_length(x, y, "x", "y");
 
-  // Copies keep the inputs' attributes; PROJ overwrites their values in place.
-  // (An rvalue SEXP would be adopted by cpp11 as it is, not copied.)
-  cpp11::writable::r_vector<double> x_out(cpp11::safe[Rf_shallow_duplicate](x.data()));
-  cpp11::writable::r_vector<double> y_out(cpp11::safe[Rf_shallow_duplicate](y.data()));
+  cpp11::writable::r_vector<double> x_out = writable_copy(x, "x");
+  cpp11::writable::r_vector<double> y_out = writable_copy(y, "y");
   double* x_data = cpp11::safe[REAL](x_out.data());
   double* y_data = cpp11::safe[REAL](y_out.data());
-  proj_trans_generic(pj.get(), PJ_FWD, x_data, sizeof(double), x.size(), y_data,
-                     sizeof(double), y.size(), nullptr, sizeof(double), 0, nullptr,
-                     sizeof(double), 0);
+  const R_xlen_t n = x_out.size();
+
+  // A missing point stays missing: for a non-finite input PROJ may write a real
+  // position (the pole of a polar azimuthal, a finite x in a plate carree).
+  std::vector<R_xlen_t> missing;
+  for (R_xlen_t i = 0; i < n; ++i) {
+    if (!tarnwick::is_finite_value(x_data[i]) || !tarnwick::is_finite_value(y_data[i])) {
+      missing.push_back(i);
+    }
+  }
+  proj_trans_generic(pj.get(), PJ_FWD, x_data, sizeof(double), n, y_data, sizeof(double),
+                     y_out.size(), nullptr, sizeof(double), 0, nullptr, sizeof(double),
+                     0);
   pj.reset();
+  for (const R_xlen_t i : missing) {
+    x_data[i] = NA_REAL;
+    y_data[i] = NA_REAL;
+  }
 
   using namespace cpp11::literals;
   cpp11::writable::list out({"x"_nm = SEXP(x_out), "y"_nm = SEXP(y_out)});

@@ -225,14 +225,30 @@ test_that("the creation error describes this call's failure, not an earlier one"
   expect_identical(fresh, first[["EPSG:999999"]])
 })
 
-test_that("NaN and NA coordinates go to PROJ without an error", {
-  res <- proj_coords(list(c(0, NaN, NA, 10), c(0, 0, 50, NA)), wgs84, web_mercator)
-  expect_identical(names(res), c("x", "y"))
-  expect_type(res$x, "double")
-  expect_type(res$y, "double")
-  expect_length(res$x, 4)
-  expect_length(res$y, 4)
-  expect_equal(c(res$x[1], res$y[1]), c(0, 0), tolerance = 1e-9)
+test_that("a point with a missing or infinite coordinate comes back as NA in both", {
+  # Lines joined by separator points, as maps::map() gives them. Some projections
+  # write a real position for such a point (the pole of the polar azimuthal, a
+  # finite x in the plate carree); it must stay missing, and the other points
+  # must be what each line gives alone.
+  lines <- list(list(x = c(0, 60, 100), y = c(70, 75, 60)),
+                list(x = c(-120, -10), y = c(80, 65)))
+  targets <- c("+proj=laea +lat_0=90 +R=6371008.8", eqc_sphere)
+  for (target in targets) {
+    alone <- lapply(lines, function(l) proj_coords(l, lonlat_sphere, target))
+    for (sep in missing_points) {
+      label <- paste(target, "with", sep$label, "separators")
+      x <- c(lines[[1]]$x, sep$x, lines[[2]]$x)
+      y <- c(lines[[1]]$y, sep$y, lines[[2]]$y)
+      res <- proj_coords(list(x, y), lonlat_sphere, target)
+      expect_identical(res, list(x = c(alone[[1]]$x, NA, alone[[2]]$x),
+                                 y = c(alone[[1]]$y, NA, alone[[2]]$y)), label = label)
+    }
+  }
+  # The copies keep their attributes around the missing point.
+  res <- proj_coords(list(c(a = 0, b = NA, c = 10), c(0, 0, 0)), wgs84, web_mercator)
+  expect_identical(names(res$x), c("a", "b", "c"))
+  expect_identical(unname(is.na(res$x)), c(FALSE, TRUE, FALSE))
+  expect_identical(res$y[2], NA_real_)
 })
 
 test_that("a point PROJ cannot transform leaves the call and the other points alone", {
@@ -242,6 +258,12 @@ test_that("a point PROJ cannot transform leaves the call and the other points al
   expect_length(res$y, 3)
   expect_equal(res$x[c(1, 3)], mercator_x(c(10, -30)), tolerance = 1e-12)
   expect_equal(res$y[c(1, 3)], mercator_y(c(50, -40)), tolerance = 1e-12)
+  # The far side of an orthographic view: the point comes back as PROJ wrote it,
+  # not as a missing one, since its input was finite.
+  far <- proj_coords(list(c(0, 120), c(0, 0)), lonlat_sphere, ortho_sphere)
+  expect_identical(c(far$x[1], far$y[1]), c(0, 0))
+  expect_false(anyNA(c(far$x[2], far$y[2])))
+  expect_false(any(is.finite(c(far$x[2], far$y[2]))))
 })
 
 test_that("x and y of different lengths are refused", {
