@@ -73,7 +73,8 @@ cat(sprintf(paste0(
   "database is open; then %d timed rounds in which the three sides take turns (R's ",
   "garbage collector runs before each R round, off the clock). Times are medians; ratios are ",
   "given as first round / median / fastest round. `proj_coords` also copies both ",
-  "input vectors into its results, which the bare program does not need to. Goals: ",
+  "input vectors into its results and looks for points with a non-finite input (which it ",
+  "returns as NA), which the bare program does not need to. Goals: ",
   "proj_coords / bare <= 1.05, proj_coords / sf <= 1.\n\n"),
   fmt_int(n), if (have_sf) as.character(utils::packageVersion("sf")) else "not installed",
   bench_reps))

@@ -131,8 +131,8 @@ cp tests/testthat/fixtures/failing_altrep.c "$work/altrep/"
 cat >"$work/leaks.R" <<'EOF'
 library(tarnwick)
 dll <- dyn.load(Sys.getenv("TARNWICK_ALTREP_LIB"))
-failing <- function(kind) {
-  .Call(getNativeSymbolInfo("make_failing", dll), kind, 20000, 5000)
+failing <- function(kind, readable = 5000, fault = "none") {
+  .Call(getNativeSymbolInfo("make_failing", dll), kind, 20000, readable, fault)
 }
 good <- as.double(seq_len(20000) %% 80)
 edges <- rep(c(0L, 1L), 10000)
@@ -169,7 +169,12 @@ calls <- list(
   quote(densify_path_cpp(good, failing("double"), geo, ortho, 1e5, 6L)),
   quote(densify_mesh_cpp(failing("double"), good, edges, edges, geo, ortho, 1e5, 6L)),
   quote(densify_mesh_cpp(good, good, failing("integer"), edges, geo, ortho, 1e5, 6L)),
-  quote(densify_mesh_cpp(good, good, edges, failing("integer"), geo, ortho, 1e5, 6L))
+  quote(densify_mesh_cpp(good, good, edges, failing("integer"), geo, ortho, 1e5, 6L)),
+  quote(densify_path_cpp(failing("double", 20000, "short_region"), good, geo, ortho, 1e5, 6L)),
+  quote(densify_mesh_cpp(good, good, edges, failing("integer", 20000, "short_region"), geo,
+                         ortho, 1e5, 6L)),
+  quote(proj_coords(list(failing("double", 20000, "short_duplicate"), good), geo, ortho)),
+  quote(proj_coords(list(c(x, NA), c(y, NaN)), geo, ortho))
 )
 errors <- 0
 for (round in 1:2) for (call in calls) {
