@@ -27,10 +27,14 @@ Rscript -e 'quit(status = !requireNamespace("rcmdcheck", quietly = TRUE))' ||
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
     echo "Installing ${missing[*]}"
-    { apt-get update -qq &&
+    apt_log=$(mktemp "${TMPDIR:-/tmp}/tarnwick-check-apt.XXXXXX")
+    if { apt-get update -qq &&
       DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}"; } >/tmp/tarnwick-check-apt.log 2>&1 ||
-      echo "Could not install ${missing[*]} (log: /tmp/tarnwick-check-apt.log)"
+        "${missing[@]}"; } >"$apt_log" 2>&1; then
+      rm -f "$apt_log"
+    else
+      echo "Could not install ${missing[*]} (log: $apt_log)"
+    fi
   else
     echo "Not installed: ${missing[*]}"
   fi
