@@ -2,6 +2,7 @@
 # through R and whose reads can fail.
 
 test_that("a failing read of an input reaches R as its own error and leaks nothing", {
+  skip_on_cran()  # compiles the fixture
   make <- failing_vectors()
   n <- 20000
   message <- "the source of this vector failed at element 5001"

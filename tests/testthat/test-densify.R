@@ -457,6 +457,7 @@ test_that("x and y of different lengths are refused", {
 test_that("running out of memory is reported in plain words", {
   # A billion input points (compact sequences, never materialised) need 40 GB
   # of projected points; the child process may have 4 GB of address space.
+  skip_on_cran()  # a child R process under ulimit
   skip_on_os(c("windows", "mac", "solaris"))
   skip_if(grepl("asan", Sys.getenv("LD_PRELOAD")), "the sanitizer needs more address space")
   script <- paste(

@@ -47,6 +47,7 @@ test_that("the release query gives the same text every time", {
 })
 
 test_that("the release query works before any transformation exists", {
+  skip_on_cran()  # starts an R process
   rscript <- file.path(R.home("bin"), "Rscript")
   fresh <- system2(rscript, c("-e", shQuote("cat(tarnwick::proj_version_cpp())")),
                    stdout = TRUE)
@@ -216,6 +217,7 @@ test_that("the creation error describes this call's failure, not an earlier one"
     expect_identical(creation_error(target), first[[target]], label = target)
   }
   # As in a session that has made no other call.
+  skip_on_cran()  # starts an R process
   rscript <- file.path(R.home("bin"), "Rscript")
   script <- sprintf(
     "cat(tryCatch(tarnwick::proj_coords(list(1, 1), '%s', 'EPSG:999999'), error = conditionMessage))",
