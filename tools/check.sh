@@ -7,6 +7,8 @@
 # otherwise.
 #
 # Usage: bash tools/check.sh        (KEEP=1 keeps the check directory)
+# NOT_CRAN defaults to true: the tests run in full; NOT_CRAN=false skips what
+# CRAN skips.
 # Needs R, PROJ's development files, pkg-config, cpp11 and testthat (see
 # tools/setup.sh); installs rcmdcheck (Debian: r-cran-rcmdcheck) and, for a
 # complete check, the checkbashisms script (Debian: devscripts) when it can.
@@ -50,6 +52,8 @@ env <- c(
   `_R_CHECK_CRAN_INCOMING_REMOTE_` = "false",
   `_R_CHECK_FUTURE_FILE_TIMESTAMPS_` = "false",
   `_R_CHECK_SYSTEM_CLOCK_` = "false",
+  # The package's tests run in full, those that CRAN skips included.
+  NOT_CRAN = Sys.getenv("NOT_CRAN", "true"),
   MAKEFLAGS = paste0("-j", parallel::detectCores())
 )
 result <- tryCatch(
