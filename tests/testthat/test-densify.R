@@ -53,6 +53,20 @@ test_that("a two-point path gains exactly the points that the stopping rules lea
          a = c(0, 60), b = c(180, 60), tolerance = 1000, depth = 1L, x = 90, y = 90),
     list(label = "midpoint at the south pole",
          a = c(0, -30), b = c(180, -30), tolerance = 1000, depth = 1L, x = 90, y = -90),
+    # Ends (0, 60) and (180, 60 + d), 60 degrees apart over the pole: a long
+    # piece, split once at its midpoint by the pole. The
+    # midpoint's direction has the components cos(60 + d) * sin(pi) = 6.1e-17
+    # across the meridian (pi rounded) and cos(60) - cos(60 + d), about
+    # sin(60) * d * pi / 180, along it. Both under 1e-14: no longitude of its
+    # own, the mean is taken.
+    list(label = "midpoint a hair from the pole: the mean longitude",
+         a = c(0, 60), b = c(180, 60 + 5e-13), tolerance = 1000, depth = 1L, x = 90, y = 90),
+    # d = 1e-12: 1.51e-14 along the meridian, which gives the longitude
+    # atan2(6.1e-17, 1.51e-14) = 0.232 degrees (the roundings of the cosines
+    # move it by less than 0.01).
+    list(label = "midpoint a little further from the pole: a longitude of its own",
+         a = c(0, 60), b = c(180, 60 + 1e-12), tolerance = 1000, depth = 1L, x = 0.232, y = 90,
+         x_tol = 0.02),
     list(label = "longitude 180 is not wrapped to -180",
          a = c(160, 0), b = c(200, 0), tolerance = 1000, depth = 1L, x = 180, y = 0),
     list(label = "longitude 360 is not wrapped to 0",
@@ -66,7 +80,8 @@ test_that("a two-point path gains exactly the points that the stopping rules lea
   )
   for (case in cases) {
     got <- inserted(case$a, case$b, case$tolerance, case$depth)
-    expect_near(got$x, case$x, label = paste(case$label, "(x)"))
+    x_tol <- if (is.null(case$x_tol)) 1e-9 else case$x_tol
+    expect_near(got$x, case$x, tol = x_tol, label = paste(case$label, "(x)"))
     expect_near(got$y, case$y, label = paste(case$label, "(y)"))
   }
 })
