@@ -7,6 +7,8 @@
 # otherwise.
 #
 # Usage: bash tools/check.sh        (KEEP=1 keeps the check directory)
+# NOT_CRAN defaults to true: the tests run in full; NOT_CRAN=false skips what
+# CRAN skips.
 # Needs R, PROJ's development files, pkg-config, cpp11 and testthat (see
 # tools/setup.sh); installs rcmdcheck (Debian: r-cran-rcmdcheck) and, for a
 # complete check, the checkbashisms script (Debian: devscripts) when it can.
@@ -27,10 +29,14 @@ Rscript -e 'quit(status = !requireNamespace("rcmdcheck", quietly = TRUE))' ||
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
     echo "Installing ${missing[*]}"
-    { apt-get update -qq &&
+    apt_log=$(mktemp "${TMPDIR:-/tmp}/tarnwick-check-apt.XXXXXX")
+    if { apt-get update -qq &&
       DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}"; } >/tmp/tarnwick-check-apt.log 2>&1 ||
-      echo "Could not install ${missing[*]} (log: /tmp/tarnwick-check-apt.log)"
+        "${missing[@]}"; } >"$apt_log" 2>&1; then
+      rm -f "$apt_log"
+    else
+      echo "Could not install ${missing[*]} (log: $apt_log)"
+    fi
   else
     echo "Not installed: ${missing[*]}"
   fi
@@ -46,6 +52,8 @@ env <- c(
   `_R_CHECK_CRAN_INCOMING_REMOTE_` = "false",
   `_R_CHECK_FUTURE_FILE_TIMESTAMPS_` = "false",
   `_R_CHECK_SYSTEM_CLOCK_` = "false",
+  # The package's tests run in full, those that CRAN skips included.
+  NOT_CRAN = Sys.getenv("NOT_CRAN", "true"),
   MAKEFLAGS = paste0("-j", parallel::detectCores())
 )
 result <- tryCatch(

@@ -9,7 +9,8 @@
 #          Runs only where the CPU has FMA (x86-64); elsewhere it is skipped.
 #
 # Usage: tools/portability.sh [clang] [fma]   (default: both)
-# Environment: KEEP=1 keeps the work directory.
+# Environment: KEEP=1 keeps the work directory; NOT_CRAN (default true: the tests
+# that CRAN skips run too).
 # The last line is "N passed, N failed" (", N skipped"), counting the steps below.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

@@ -12,7 +12,8 @@
 # package calls. Leaks of R itself and of the tools R starts (sh, sed) are dropped.
 #
 # Usage: tools/sanitize.sh [package-dir]   (default: this checkout)
-# Environment: FUZZ_CALLS (default 2000), KEEP=1 keeps the work directory.
+# Environment: FUZZ_CALLS (default 2000), KEEP=1 keeps the work directory,
+# NOT_CRAN (default true: the tests that CRAN skips run too).
 # The last line is "N passed, N failed", counting the steps below.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

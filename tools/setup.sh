@@ -38,8 +38,11 @@ if [ -n "$r_pkgs" ]; then
   fi
 fi
 
-R CMD INSTALL --preclean --no-multiarch . >/tmp/tarnwick-install.log 2>&1 || {
-  cat /tmp/tarnwick-install.log
+# The log is this run's own: two runs at once must not share one.
+log=$(mktemp "${TMPDIR:-/tmp}/tarnwick-install.XXXXXX")
+trap 'rm -f "$log"' EXIT
+R CMD INSTALL --preclean --no-multiarch . >"$log" 2>&1 || {
+  cat "$log"
   echo "Building and installing tarnwick failed (log above)." >&2
   exit 1
 }

@@ -3,6 +3,10 @@
 # that R loaded that build, and the leak records that belong to the package.
 # Source it; then call work_dir NAME.
 
+# The suites run here skip nothing that only CRAN skips (NOT_CRAN=false to
+# run them as CRAN would).
+export NOT_CRAN=${NOT_CRAN:-true}
+
 work_dir() {  # work_dir NAME: sets $work (kept with KEEP=1, else removed on exit)
   work=$(mktemp -d "${TMPDIR:-/tmp}/tarnwick-$1.XXXXXX")
   if [ "${KEEP:-0}" = 1 ]; then

@@ -7,7 +7,8 @@
 #
 # Slow: about four minutes. Not part of CI.
 # Usage: tools/valgrind.sh [filter]   (filter as for tools/run-tests.R)
-# Environment: KEEP=1 keeps the work directory with the valgrind logs.
+# Environment: KEEP=1 keeps the work directory with the valgrind logs; NOT_CRAN
+# (default true: the tests that CRAN skips run too).
 # The last line is "N passed, N failed", counting the steps below.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

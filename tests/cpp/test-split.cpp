@@ -238,16 +238,29 @@ TEST_CASE("split: NaN tolerance splits only long or unevenly split pieces") {
   CHECK_EQ(split(r, linear(0, 60), linear(20, 60), 20).size(), 0u);
   check_equator(split(r, linear(0, 0), linear(40, 0), 20), std::vector<double>(1, 20.0));
 
-  // Ends 10 units apart in the plane; the midpoint is placed by a fixed transform.
+  // Ends 10 degrees apart on the sphere, their images 10 units apart in the plane
+  // or coinciding; the midpoint is placed by a fixed transform. Coinciding images
+  // leave no chord to measure the midpoint against, so wherever it lies the piece
+  // is not split.
+  struct Row {
+    double b_px;
+    double placed_x, placed_y;
+    std::size_t points;
+  };
+  const Row rows[] = {
+      {10, 1, 0, 1},  {10, 9, 0, 1}, {10, 5, 1e6, 0}, {10, 3, 1e6, 0},
+      {0, 5, 1e6, 0}, {0, 0, 0, 0},  {0, 1, 0, 0},
+  };
   const Vertex a = vertex(0, 0, 0, 0);
-  const Vertex b = vertex(10, 0, 10, 0);
-  const double placed[][2] = {{1, 0}, {9, 0}, {5, 1e6}, {3, 1e6}};
-  const std::size_t expected[] = {1, 1, 0, 0};
-  for (std::size_t i = 0; i < 4; ++i) {
-    INFO(label("midpoint at (", placed[i][0], ",", placed[i][1], ")"));
-    FixedTransform f(placed[i][0], placed[i][1], true);
+  for (std::size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i) {
+    const Row& row = rows[i];
+    INFO(label("b at px ", row.b_px, ", midpoint at (", row.placed_x, ",", row.placed_y,
+               ")"));
+    const Vertex b = vertex(10, 0, row.b_px, 0);
+    FixedTransform f(row.placed_x, row.placed_y, true);
     Resampler rf(&f, nan(), 1);
-    CHECK_EQ(split(rf, a, b, 1).size(), expected[i]);
+    CHECK_EQ(split(rf, a, b, 1).size(), row.points);
+    CHECK_EQ(f.calls, 1);  // every piece reaches its midpoint
   }
 }
 

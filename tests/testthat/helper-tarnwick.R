@@ -38,6 +38,14 @@ inserted <- function(a, b, tolerance = 1000, depth = 20L, target = eqc_sphere) {
   list(x = r$x[-c(1, n)], y = r$y[-c(1, n)])
 }
 
+# Numbers within tol of the expected ones, as many as expected.
+expect_near <- function(actual, expected, tol = 1e-9, label = "") {
+  expect_identical(length(actual), length(expected), label = label)
+  if (length(expected) > 0 && length(actual) == length(expected)) {
+    expect_lt(max(abs(actual - expected)), tol, label = label)
+  }
+}
+
 # An error with exactly this message and no call.
 expect_refused <- function(object, message, label = NULL) {
   err <- expect_error(object, message, fixed = TRUE, label = label)

@@ -2,7 +2,7 @@
 # through R and whose reads can fail.
 
 test_that("a failing read of an input reaches R as its own error and leaks nothing", {
-  skip_on_cran()
+  skip_on_cran()  # compiles the fixture
   make <- failing_vectors()
   n <- 20000
   message <- "the source of this vector failed at element 5001"
@@ -53,7 +53,7 @@ test_that("a failing read of an input reaches R as its own error and leaks nothi
 test_that("a region read that delivers fewer elements than asked gives the plain results", {
   # The class's Get_region delivers half of each region and says so; the rest must
   # be read one at a time, not taken from whatever the buffer held.
-  skip_on_cran()
+  skip_on_cran()  # compiles the fixture
   make <- failing_vectors()
   n <- 10000
   values <- as.double((seq_len(n) - 1) %% 80)
@@ -84,7 +84,7 @@ test_that("a region read that delivers fewer elements than asked gives the plain
 test_that("a copy of another length than its input is refused before PROJ writes into it", {
   # The class's Duplicate returns an ordinary vector half as long: PROJ, told the
   # input's length, once wrote 200 KB past its end.
-  skip_on_cran()
+  skip_on_cran()  # compiles the fixture
   make <- failing_vectors()
   n <- 50000
   plain <- rep(0, n)

@@ -80,6 +80,7 @@ test_that("a bad maximum depth is refused by both densifiers", {
     true = TRUE,
     false = FALSE,
     two_integers = c(1L, 2L),
+    two_doubles = c(1, 2),
     factor = factor("3"),
     empty = integer(0),
     null = NULL,
@@ -275,6 +276,14 @@ test_that("vector arguments are accepted whatever their attributes", {
 })
 
 test_that("when several arguments are bad the last one is reported", {
+  # A string in "bytes" encoding cannot be translated to UTF-8: R itself refuses
+  # it, with an error of its own that names the call. (An ASCII string cannot be
+  # marked as bytes.)
+  bytes_crs <- "+proj=robin \xff"
+  Encoding(bytes_crs) <- "bytes"
+  untranslatable <- gettext('translating strings with "bytes" encoding is not allowed',
+                            domain = "R")
+  two <- c(lonlat_sphere, eqc_sphere)
   cases <- list(
     list(label = "path: character x, depth 1.5",
          call = function() path_call(x = c("0", "90"), max_depth = 1.5),
@@ -308,10 +317,35 @@ test_that("when several arguments are bad the last one is reported", {
          message = "Expected string vector of length 1"),
     list(label = "coords: integer elements, NULL source CRS",
          call = function() coords_call(coords = list(1L, 1L), source_crs = NULL),
+         message = "Expected string vector of length 1"),
+    # The target CRS is converted before the source CRS.
+    list(label = "path: two source CRSs, target CRS in bytes", by_r = TRUE,
+         call = function() path_call(source_crs = two, target_crs = bytes_crs),
+         message = untranslatable),
+    list(label = "path: source CRS in bytes, two target CRSs",
+         call = function() path_call(source_crs = bytes_crs, target_crs = two),
+         message = "Expected string vector of length 1"),
+    list(label = "mesh: two source CRSs, target CRS in bytes", by_r = TRUE,
+         call = function() mesh_call(source_crs = two, target_crs = bytes_crs),
+         message = untranslatable),
+    list(label = "mesh: source CRS in bytes, two target CRSs",
+         call = function() mesh_call(source_crs = bytes_crs, target_crs = two),
+         message = "Expected string vector of length 1"),
+    list(label = "coords: two source CRSs, target CRS in bytes", by_r = TRUE,
+         call = function() coords_call(source_crs = two, target_crs = bytes_crs),
+         message = untranslatable),
+    list(label = "coords: source CRS in bytes, two target CRSs",
+         call = function() coords_call(source_crs = bytes_crs, target_crs = two),
          message = "Expected string vector of length 1")
   )
   for (case in cases) {
-    expect_refused(case$call(), case$message, label = case$label)
+    if (isTRUE(case$by_r)) {
+      err <- expect_error(case$call(), case$message, fixed = TRUE, label = case$label)
+      expect_identical(conditionMessage(err), case$message, label = case$label)
+      expect_false(is.null(conditionCall(err)), label = case$label)
+    } else {
+      expect_refused(case$call(), case$message, label = case$label)
+    }
   }
 })
 

@@ -8,13 +8,6 @@
 ortho_180 <- "+proj=ortho +lon_0=180 +lat_0=0 +R=6371008.8"
 merc_sphere <- "+proj=merc +R=6371008.8"
 
-expect_near <- function(actual, expected, tol = 1e-9, label = "") {
-  expect_identical(length(actual), length(expected), label = label)
-  if (length(expected) > 0 && length(actual) == length(expected)) {
-    expect_lt(max(abs(actual - expected)), tol, label = label)
-  }
-}
-
 # Point at fraction f of the great-circle arc from a to b, computed from unit
 # vectors (slerp); the longitude is kept within half a turn of a's.
 gc_point <- function(a, b, f) {
@@ -38,26 +31,57 @@ gc_points <- function(a, b, fractions) {
 }
 
 test_that("a two-point path gains exactly the points that the stopping rules leave", {
+  none <- numeric(0)
   cases <- list(
-    list(label = "under 30 degrees, straight and even: depth 1", a = c(0, 0), b = c(10, 0), tolerance = 1000, depth = 1L, x = numeric(0), y = numeric(0)),
-    list(label = "under 30 degrees, straight and even: depth 5", a = c(0, 0), b = c(10, 0), tolerance = 1000, depth = 5L, x = numeric(0), y = numeric(0)),
-    list(label = "under 30 degrees, straight and even: depth 20", a = c(0, 0), b = c(10, 0), tolerance = 1000, depth = 20L, x = numeric(0), y = numeric(0)),
-    list(label = "long piece split once: depth 1", a = c(0, 0), b = c(40, 0), tolerance = 1000, depth = 1L, x = 20, y = 0),
-    list(label = "long piece split once: depth 2", a = c(0, 0), b = c(40, 0), tolerance = 1000, depth = 2L, x = 20, y = 0),
-    list(label = "long piece split once: depth 20", a = c(0, 0), b = c(40, 0), tolerance = 1000, depth = 20L, x = 20, y = 0),
-    list(label = "quarter turn, depth 1", a = c(0, 0), b = c(90, 0), tolerance = 1000, depth = 1L, x = 45, y = 0),
-    list(label = "antipodal ends take the mean longitude", a = c(0, 0), b = c(180, 0), tolerance = 1000, depth = 1L, x = 90, y = 0),
-    list(label = "midpoint at the north pole", a = c(0, 60), b = c(180, 60), tolerance = 1000, depth = 1L, x = 90, y = 90),
-    list(label = "midpoint at the south pole", a = c(0, -30), b = c(180, -30), tolerance = 1000, depth = 1L, x = 90, y = -90),
-    list(label = "longitude 180 is not wrapped to -180", a = c(160, 0), b = c(200, 0), tolerance = 1000, depth = 1L, x = 180, y = 0),
-    list(label = "longitude 360 is not wrapped to 0", a = c(340, 0), b = c(380, 0), tolerance = 1000, depth = 1L, x = 360, y = 0),
-    list(label = "36 degrees, tolerance 1000: long", a = c(0, 0), b = c(35, 0), tolerance = 1000, depth = 5L, x = 17.5, y = 0),
-    list(label = "36 degrees, tolerance 4e6: close on the sphere", a = c(0, 0), b = c(35, 0), tolerance = 4e6, depth = 5L, x = numeric(0), y = numeric(0)),
-    list(label = "identical ends", a = c(10, 20), b = c(10, 20), tolerance = 1000, depth = 20L, x = numeric(0), y = numeric(0))
+    list(label = "under 30 degrees, straight and even: depth 1",
+         a = c(0, 0), b = c(10, 0), tolerance = 1000, depth = 1L, x = none, y = none),
+    list(label = "under 30 degrees, straight and even: depth 5",
+         a = c(0, 0), b = c(10, 0), tolerance = 1000, depth = 5L, x = none, y = none),
+    list(label = "under 30 degrees, straight and even: depth 20",
+         a = c(0, 0), b = c(10, 0), tolerance = 1000, depth = 20L, x = none, y = none),
+    list(label = "long piece split once: depth 1",
+         a = c(0, 0), b = c(40, 0), tolerance = 1000, depth = 1L, x = 20, y = 0),
+    list(label = "long piece split once: depth 2",
+         a = c(0, 0), b = c(40, 0), tolerance = 1000, depth = 2L, x = 20, y = 0),
+    list(label = "long piece split once: depth 20",
+         a = c(0, 0), b = c(40, 0), tolerance = 1000, depth = 20L, x = 20, y = 0),
+    list(label = "quarter turn, depth 1",
+         a = c(0, 0), b = c(90, 0), tolerance = 1000, depth = 1L, x = 45, y = 0),
+    list(label = "antipodal ends take the mean longitude",
+         a = c(0, 0), b = c(180, 0), tolerance = 1000, depth = 1L, x = 90, y = 0),
+    list(label = "midpoint at the north pole",
+         a = c(0, 60), b = c(180, 60), tolerance = 1000, depth = 1L, x = 90, y = 90),
+    list(label = "midpoint at the south pole",
+         a = c(0, -30), b = c(180, -30), tolerance = 1000, depth = 1L, x = 90, y = -90),
+    # Ends (0, 60) and (180, 60 + d), 60 degrees apart over the pole: a long
+    # piece, split once at its midpoint by the pole. The
+    # midpoint's direction has the components cos(60 + d) * sin(pi) = 6.1e-17
+    # across the meridian (pi rounded) and cos(60) - cos(60 + d), about
+    # sin(60) * d * pi / 180, along it. Both under 1e-14: no longitude of its
+    # own, the mean is taken.
+    list(label = "midpoint a hair from the pole: the mean longitude",
+         a = c(0, 60), b = c(180, 60 + 5e-13), tolerance = 1000, depth = 1L, x = 90, y = 90),
+    # d = 1e-12: 1.51e-14 along the meridian, which gives the longitude
+    # atan2(6.1e-17, 1.51e-14) = 0.232 degrees (the roundings of the cosines
+    # move it by less than 0.01).
+    list(label = "midpoint a little further from the pole: a longitude of its own",
+         a = c(0, 60), b = c(180, 60 + 1e-12), tolerance = 1000, depth = 1L, x = 0.232, y = 90,
+         x_tol = 0.02),
+    list(label = "longitude 180 is not wrapped to -180",
+         a = c(160, 0), b = c(200, 0), tolerance = 1000, depth = 1L, x = 180, y = 0),
+    list(label = "longitude 360 is not wrapped to 0",
+         a = c(340, 0), b = c(380, 0), tolerance = 1000, depth = 1L, x = 360, y = 0),
+    list(label = "36 degrees, tolerance 1000: long",
+         a = c(0, 0), b = c(35, 0), tolerance = 1000, depth = 5L, x = 17.5, y = 0),
+    list(label = "36 degrees, tolerance 4e6: close on the sphere",
+         a = c(0, 0), b = c(35, 0), tolerance = 4e6, depth = 5L, x = none, y = none),
+    list(label = "identical ends",
+         a = c(10, 20), b = c(10, 20), tolerance = 1000, depth = 20L, x = none, y = none)
   )
   for (case in cases) {
     got <- inserted(case$a, case$b, case$tolerance, case$depth)
-    expect_near(got$x, case$x, label = paste(case$label, "(x)"))
+    x_tol <- if (is.null(case$x_tol)) 1e-9 else case$x_tol
+    expect_near(got$x, case$x, tol = x_tol, label = paste(case$label, "(x)"))
     expect_near(got$y, case$y, label = paste(case$label, "(y)"))
   }
 })
@@ -98,23 +122,39 @@ test_that("a curved piece is split until its pieces bow less than the tolerance"
 
 test_that("unusual tolerances follow the comparison rules", {
   eighths <- gc_points(c(0, 60), c(20, 60), (1:7) / 8)
+  none <- numeric(0)
   cases <- list(
     # NaN: only the evenness test can split a short piece, and this one is even.
-    list(label = "NaN", a = c(0, 60), b = c(20, 60), tolerance = NaN, depth = 20L, x = numeric(0), y = numeric(0)),
-    list(label = "NaN, identical ends", a = c(5, 5), b = c(5, 5), tolerance = NaN, depth = 20L, x = numeric(0), y = numeric(0)),
+    list(label = "NaN",
+         a = c(0, 60), b = c(20, 60), tolerance = NaN, depth = 20L, x = none, y = none),
+    list(label = "NaN, identical ends",
+         a = c(5, 5), b = c(5, 5), tolerance = NaN, depth = 20L, x = none, y = none),
     # Inf: pieces are split only while they span more than 30 degrees.
-    list(label = "Inf, quarter turn", a = c(0, 0), b = c(90, 0), tolerance = Inf, depth = 5L, x = c(22.5, 45, 67.5), y = c(0, 0, 0)),
-    list(label = "Inf, half turn", a = c(0, 0), b = c(180, 0), tolerance = Inf, depth = 6L, x = 22.5 * (1:7), y = rep(0, 7)),
-    list(label = "Inf, curved but short", a = c(0, 60), b = c(20, 60), tolerance = Inf, depth = 20L, x = numeric(0), y = numeric(0)),
+    list(label = "Inf, quarter turn",
+         a = c(0, 0), b = c(90, 0), tolerance = Inf, depth = 5L,
+         x = c(22.5, 45, 67.5), y = c(0, 0, 0)),
+    list(label = "Inf, half turn",
+         a = c(0, 0), b = c(180, 0), tolerance = Inf, depth = 6L,
+         x = 22.5 * (1:7), y = rep(0, 7)),
+    list(label = "Inf, curved but short",
+         a = c(0, 60), b = c(20, 60), tolerance = Inf, depth = 20L, x = none, y = none),
     # Zero: straight and even pieces are never split.
-    list(label = "zero, along the equator", a = c(0, 0), b = c(10, 0), tolerance = 0, depth = 1L, x = numeric(0), y = numeric(0)),
-    list(label = "zero, along the equator, depth 20", a = c(0, 0), b = c(10, 0), tolerance = 0, depth = 20L, x = numeric(0), y = numeric(0)),
-    list(label = "zero, along a meridian", a = c(0, 0), b = c(0, 10), tolerance = 0, depth = 1L, x = numeric(0), y = numeric(0)),
-    list(label = "zero, along a meridian, depth 20", a = c(0, 0), b = c(0, 10), tolerance = 0, depth = 20L, x = numeric(0), y = numeric(0)),
-    list(label = "zero, identical ends", a = c(5, 5), b = c(5, 5), tolerance = 0, depth = 20L, x = numeric(0), y = numeric(0)),
+    list(label = "zero, along the equator",
+         a = c(0, 0), b = c(10, 0), tolerance = 0, depth = 1L, x = none, y = none),
+    list(label = "zero, along the equator, depth 20",
+         a = c(0, 0), b = c(10, 0), tolerance = 0, depth = 20L, x = none, y = none),
+    list(label = "zero, along a meridian",
+         a = c(0, 0), b = c(0, 10), tolerance = 0, depth = 1L, x = none, y = none),
+    list(label = "zero, along a meridian, depth 20",
+         a = c(0, 0), b = c(0, 10), tolerance = 0, depth = 20L, x = none, y = none),
+    list(label = "zero, identical ends",
+         a = c(5, 5), b = c(5, 5), tolerance = 0, depth = 20L, x = none, y = none),
     # Negative: the projected tests act as for its absolute value.
-    list(label = "negative", a = c(0, 60), b = c(20, 60), tolerance = -1000, depth = 20L, x = eighths$x, y = eighths$y),
-    list(label = "negative, identical ends", a = c(5, 5), b = c(5, 5), tolerance = -1000, depth = 20L, x = numeric(0), y = numeric(0))
+    list(label = "negative",
+         a = c(0, 60), b = c(20, 60), tolerance = -1000, depth = 20L,
+         x = eighths$x, y = eighths$y),
+    list(label = "negative, identical ends",
+         a = c(5, 5), b = c(5, 5), tolerance = -1000, depth = 20L, x = none, y = none)
   )
   for (case in cases) {
     got <- inserted(case$a, case$b, case$tolerance, case$depth)
@@ -155,7 +195,8 @@ test_that("the depth limit bounds the points of each segment", {
   # With a zero tolerance a curved piece reaches the bound 2^depth - 1 exactly.
   for (depth in 1:6) {
     got <- inserted(c(0, 60), c(20, 60), 0, depth)
-    expect_identical(length(got$x), as.integer(2^depth) - 1L, label = paste("curved, depth", depth))
+    expect_identical(length(got$x), as.integer(2^depth) - 1L,
+                     label = paste("curved, depth", depth))
     want <- gc_points(c(0, 60), c(20, 60), seq_len(2^depth - 1) / 2^depth)
     expect_near(got$x, want$x, label = paste("curved, depth", depth, "(x)"))
     expect_near(got$y, want$y, label = paste("curved, depth", depth, "(y)"))
@@ -164,7 +205,8 @@ test_that("the depth limit bounds the points of each segment", {
   # so 1, 3, 7 points, and no more than 7 however deep.
   for (depth in 1:5) {
     got <- inserted(c(0, 0), c(180, 0), 1000, depth)
-    expect_identical(length(got$x), min(as.integer(2^depth) - 1L, 7L), label = paste("half turn, depth", depth))
+    expect_identical(length(got$x), min(as.integer(2^depth) - 1L, 7L),
+                     label = paste("half turn, depth", depth))
     expect_lte(length(got$x), 2^depth - 1)
   }
   got <- inserted(c(0, 0), c(90, 0), 1000, .Machine$integer.max)
@@ -202,12 +244,18 @@ test_that("inserted points continue the first point's longitude and run in path 
   # For each case: the path's two points, a depth, and the interval that the
   # inserted longitudes must lie strictly inside, and whether they increase.
   cases <- list(
-    list(label = "east across the antimeridian", a = c(170, 0), b = c(-170, 0), depth = 3L, within = c(170, 190), increasing = TRUE),
-    list(label = "west across the antimeridian", a = c(-170, 0), b = c(170, 0), depth = 3L, within = c(-190, -170), increasing = FALSE),
-    list(label = "half turn eastward", a = c(0, 0), b = c(180, 0), depth = 3L, within = c(0, 180), increasing = TRUE),
-    list(label = "half turn given from its east end", a = c(180, 0), b = c(0, 0), depth = 3L, within = c(0, 180), increasing = FALSE),
-    list(label = "half turn to -180", a = c(0, 0), b = c(-180, 0), depth = 3L, within = c(-180, 0), increasing = FALSE),
-    list(label = "far first longitude", a = c(540, 0), b = c(0, 0), depth = 3L, within = c(360, 540), increasing = FALSE)
+    list(label = "east across the antimeridian",
+         a = c(170, 0), b = c(-170, 0), depth = 3L, within = c(170, 190), increasing = TRUE),
+    list(label = "west across the antimeridian",
+         a = c(-170, 0), b = c(170, 0), depth = 3L, within = c(-190, -170), increasing = FALSE),
+    list(label = "half turn eastward",
+         a = c(0, 0), b = c(180, 0), depth = 3L, within = c(0, 180), increasing = TRUE),
+    list(label = "half turn given from its east end",
+         a = c(180, 0), b = c(0, 0), depth = 3L, within = c(0, 180), increasing = FALSE),
+    list(label = "half turn to -180",
+         a = c(0, 0), b = c(-180, 0), depth = 3L, within = c(-180, 0), increasing = FALSE),
+    list(label = "far first longitude",
+         a = c(540, 0), b = c(0, 0), depth = 3L, within = c(360, 540), increasing = FALSE)
   )
   for (case in cases) {
     r <- densify(c(case$a[1], case$b[1]), c(case$a[2], case$b[2]), 1000, case$depth)
@@ -215,8 +263,8 @@ test_that("inserted points continue the first point's longitude and run in path 
     ins <- r$x[-c(1, n)]
     expect_gt(length(ins), 0, label = case$label)
     expect_true(all(ins > case$within[1] & ins < case$within[2]), label = case$label)
-    expect_identical(is.unsorted(if (case$increasing) ins else rev(ins), strictly = TRUE), FALSE,
-                     label = case$label)
+    expect_identical(is.unsorted(if (case$increasing) ins else rev(ins), strictly = TRUE),
+                     FALSE, label = case$label)
     expect_identical(c(r$x[1], r$y[1], r$x[n], r$y[n]),
                      c(case$a, case$b), label = case$label)
   }
@@ -228,17 +276,26 @@ test_that("direction examples give the points worked out by hand", {
   # 340 degrees of easting and the uneven pieces keep being split:
   # -180, -185, -187.5, then reversed and shifted by 360.
   cases <- list(
-    list(label = "east across the antimeridian", x = c(170, -170), y = c(0, 0), want_x = c(172.5, 175, 180), want_y = c(0, 0, 0)),
-    list(label = "west across the antimeridian", x = c(-170, 170), y = c(0, 0), want_x = c(-180, -185, -187.5), want_y = c(0, 0, 0)),
-    list(label = "half turn", x = c(0, 180), y = c(0, 0), want_x = 22.5 * (1:7), want_y = rep(0, 7)),
-    list(label = "half turn reversed", x = c(180, 0), y = c(0, 0), want_x = 22.5 * (7:1), want_y = rep(0, 7)),
-    list(label = "half turn to -180", x = c(0, -180), y = c(0, 0), want_x = -22.5 * (1:7), want_y = rep(0, 7)),
-    list(label = "far first longitude", x = c(540, 0), y = c(0, 0), want_x = 360 + 22.5 * (7:1), want_y = rep(0, 7)),
+    list(label = "east across the antimeridian", x = c(170, -170), y = c(0, 0),
+         want_x = c(172.5, 175, 180), want_y = c(0, 0, 0)),
+    list(label = "west across the antimeridian", x = c(-170, 170), y = c(0, 0),
+         want_x = c(-180, -185, -187.5), want_y = c(0, 0, 0)),
+    list(label = "half turn", x = c(0, 180), y = c(0, 0),
+         want_x = 22.5 * (1:7), want_y = rep(0, 7)),
+    list(label = "half turn reversed", x = c(180, 0), y = c(0, 0),
+         want_x = 22.5 * (7:1), want_y = rep(0, 7)),
+    list(label = "half turn to -180", x = c(0, -180), y = c(0, 0),
+         want_x = -22.5 * (1:7), want_y = rep(0, 7)),
+    list(label = "far first longitude", x = c(540, 0), y = c(0, 0),
+         want_x = 360 + 22.5 * (7:1), want_y = rep(0, 7)),
     # Equal longitudes: subdivided from the southern end, returned from north.
-    list(label = "equal longitudes, north to south", x = c(10, 10), y = c(50, -50), want_x = c(10, 10, 10), want_y = c(25, 0, -25)),
-    list(label = "equal longitudes, south to north", x = c(10, 10), y = c(-50, 50), want_x = c(10, 10, 10), want_y = c(-25, 0, 25)),
+    list(label = "equal longitudes, north to south", x = c(10, 10), y = c(50, -50),
+         want_x = c(10, 10, 10), want_y = c(25, 0, -25)),
+    list(label = "equal longitudes, south to north", x = c(10, 10), y = c(-50, 50),
+         want_x = c(10, 10, 10), want_y = c(-25, 0, 25)),
     # -180 and 180 are the same place: a piece of zero length.
-    list(label = "from -180 to 180", x = c(-180, 180), y = c(20, 20), want_x = numeric(0), want_y = numeric(0))
+    list(label = "from -180 to 180", x = c(-180, 180), y = c(20, 20),
+         want_x = numeric(0), want_y = numeric(0))
   )
   for (case in cases) {
     r <- densify(case$x, case$y, 1000, 3L)
@@ -246,21 +303,31 @@ test_that("direction examples give the points worked out by hand", {
     expect_near(r$x[-c(1, n)], case$want_x, label = paste(case$label, "(x)"))
     expect_near(r$y[-c(1, n)], case$want_y, label = paste(case$label, "(y)"))
   }
-  expect_identical(densify(c(-180, 180), c(20, 20), 0, 10L), list(x = c(-180, 180), y = c(20, 20)))
+  expect_identical(densify(c(-180, 180), c(20, 20), 0, 10L),
+                   list(x = c(-180, 180), y = c(20, 20)))
 })
 
 test_that("a reversed segment gets the same points in reverse order, shifted by whole turns", {
   # shift: what the forward segment's longitudes exceed the reversed ones by.
   cases <- list(
-    list(label = "across the antimeridian", a = c(170, 0), b = c(-170, 0), tolerance = 1000, depth = 3L, shift = 360),
-    list(label = "more than half a turn apart", a = c(200, 10), b = c(-100, 20), tolerance = 1000, depth = 3L, shift = 360),
-    list(label = "far first longitude", a = c(540, 0), b = c(0, 0), tolerance = 1000, depth = 3L, shift = 360),
-    list(label = "curved", a = c(0, 60), b = c(20, 60), tolerance = 1000, depth = 20L, shift = 0),
-    list(label = "curved, zero tolerance", a = c(0, 60), b = c(20, 60), tolerance = 0, depth = 4L, shift = 0),
-    list(label = "half turn", a = c(0, 0), b = c(180, 0), tolerance = 1000, depth = 3L, shift = 0),
-    list(label = "exactly half a turn apart", a = c(-30, 40), b = c(150, -20), tolerance = 1000, depth = 3L, shift = 0),
-    list(label = "equal longitudes", a = c(10, 50), b = c(10, -50), tolerance = 1000, depth = 3L, shift = 0),
-    list(label = "westward at -180", a = c(-170, 10), b = c(-190, 10), tolerance = 1000, depth = 1L, shift = 0)
+    list(label = "across the antimeridian",
+         a = c(170, 0), b = c(-170, 0), tolerance = 1000, depth = 3L, shift = 360),
+    list(label = "more than half a turn apart",
+         a = c(200, 10), b = c(-100, 20), tolerance = 1000, depth = 3L, shift = 360),
+    list(label = "far first longitude",
+         a = c(540, 0), b = c(0, 0), tolerance = 1000, depth = 3L, shift = 360),
+    list(label = "curved",
+         a = c(0, 60), b = c(20, 60), tolerance = 1000, depth = 20L, shift = 0),
+    list(label = "curved, zero tolerance",
+         a = c(0, 60), b = c(20, 60), tolerance = 0, depth = 4L, shift = 0),
+    list(label = "half turn",
+         a = c(0, 0), b = c(180, 0), tolerance = 1000, depth = 3L, shift = 0),
+    list(label = "exactly half a turn apart",
+         a = c(-30, 40), b = c(150, -20), tolerance = 1000, depth = 3L, shift = 0),
+    list(label = "equal longitudes",
+         a = c(10, 50), b = c(10, -50), tolerance = 1000, depth = 3L, shift = 0),
+    list(label = "westward at -180",
+         a = c(-170, 10), b = c(-190, 10), tolerance = 1000, depth = 1L, shift = 0)
   )
   for (case in cases) {
     fwd <- inserted(case$a, case$b, case$tolerance, case$depth)
@@ -275,7 +342,8 @@ test_that("a path is its input points with each segment's points between them", 
   # Every input point appears once, in order and bit for bit (longitudes given
   # beyond +-180 included); between points i and i+1 stand exactly the points
   # that the two-point path from i to i+1 gains.
-  x <- c(170.123456789, -170.987654321, 190.5, 0.1 + 0.2, 45.000000000001, 45.000000000001, 170.123456789)
+  x <- c(170.123456789, -170.987654321, 190.5, 0.1 + 0.2, 45.000000000001, 45.000000000001,
+         170.123456789)
   y <- c(0.3, -10.7, 20.25, 60.1, -33.3, -33.3, 0.3)
   r <- densify(x, y, 1000, 4L)
   want_x <- numeric(0)
@@ -386,8 +454,10 @@ test_that("points that cannot be projected leave their segments unsplit", {
   expect_identical(r, list(x = c(-80, first$x, 0, 120, 40, fourth$x, -40, -120),
                            y = c(0, first$y, 0, 0, 0, fourth$y, 0, 0)))
   # Both ends on the far side, or the first one: nothing at any depth.
-  expect_identical(densify(c(120, 170), c(0, 0), 0, 10L, ortho_sphere), list(x = c(120, 170), y = c(0, 0)))
-  expect_identical(densify(c(150, 0), c(0, 0), 0, 10L, ortho_sphere), list(x = c(150, 0), y = c(0, 0)))
+  expect_identical(densify(c(120, 170), c(0, 0), 0, 10L, ortho_sphere),
+                   list(x = c(120, 170), y = c(0, 0)))
+  expect_identical(densify(c(150, 0), c(0, 0), 0, 10L, ortho_sphere),
+                   list(x = c(150, 0), y = c(0, 0)))
 })
 
 test_that("a midpoint that cannot be projected stops its piece, even a long one", {
@@ -452,7 +522,7 @@ test_that("running out of memory is reported in plain words, for the input or th
   # points need 40 GB of projected points, 2^40 points 44 TB. The outputs that do
   # not fit come from one curved piece split with a zero tolerance down to depth
   # 40, about 2^26 points before its pieces become too short to split (2.7 GB).
-  skip_on_cran()
+  skip_on_cran()  # a child R process under ulimit
   skip_on_os(c("windows", "mac", "solaris"))
   skip_if(grepl("asan", Sys.getenv("LD_PRELOAD")), "the sanitizer needs more address space")
   input <- paste("not enough memory for the input: the input is too large for the memory",

@@ -150,6 +150,25 @@ test_that("new points take the next indices in the order their pairs are first d
   expect_identical(c(r$s0[r$parent == 5L], r$s1[r$parent == 5L]), c(2L, 2L))
 })
 
+test_that("pairs whose keys agree in 32-bit arithmetic get points of their own", {
+  # A pair's key is min * n + max. With n = 65537 points the pairs (0, 65535)
+  # and (65535, 65536) have the keys 65535 and 65535 * 65537 + 65536 =
+  # 2^32 + 65535, equal modulo 2^32. Each pair spans 40 degrees of the equator
+  # and gains its midpoint only, 20 and 60, as the points n and n + 1.
+  n <- 65537L
+  x <- numeric(n)
+  y <- numeric(n)
+  x[65535:65536 + 1L] <- c(40, 80)
+  r <- mesh(x, y, c(0L, 65535L), c(65535L, 65536L))
+  expect_identical(length(r$x), n + 2L)
+  expect_identical(length(r$y), n + 2L)
+  expect_near(r$x[n + 1:2], c(20, 60))
+  expect_near(r$y[n + 1:2], c(0, 0))
+  expect_identical(r$s0, c(0L, n, 65535L, n + 1L))
+  expect_identical(r$s1, c(n, 65535L, n + 1L, 65536L))
+  expect_identical(r$parent, c(0L, 0L, 1L, 1L))
+})
+
 test_that("with no depth left the segments are the input edges", {
   x <- c(0, 90, 180, 20)
   y <- c(0, 0, 60, 60)
@@ -318,14 +337,28 @@ test_that("vectors of different lengths are refused", {
   }
 })
 
-test_that("more than 2^31 - 1 points are refused", {
-  # 1:2^31 is a compact sequence of doubles that is never materialised (how fast
-  # it is refused is measured in bench/mesh.R).
-  x <- 1:2^31
-  expect_identical(typeof(x), "double")
-  expect_error(mesh(x, x, integer(0), integer(0)),
-               "too many points: at most 2147483647 are supported", fixed = TRUE)
-  # The transformation comes first.
-  expect_creation_error(densify_mesh_cpp(x, x, integer(0), integer(0), bad_crs, eqc_sphere,
-                                         1000, 3L))
+test_that("more than 2^31 - 1 points or edges are refused", {
+  cases <- list(
+    # 1:2^31 is a compact sequence of doubles that is never materialised (how
+    # fast it is refused is measured in bench/mesh.R).
+    list(label = "points", points = function() 1:2^31, edges = function() integer(0),
+         message = "too many points: at most 2147483647 are supported"),
+    # An ALTREP integer vector of 2^31 elements, none of which can be read: the
+    # lengths are checked before any element is read. Last, as it is skipped on
+    # CRAN.
+    list(label = "edges", points = function() c(0, 40), edges = function() {
+      skip_on_cran()  # compiles the fixture
+      make <- failing_vectors()
+      make("integer", 2^31, 0)
+    }, message = "too many edges: at most 2147483647 are supported")
+  )
+  for (case in cases) {
+    x <- case$points()
+    edges <- case$edges()
+    expect_identical(typeof(x), "double", label = case$label)
+    expect_refused(mesh(x, x, edges, edges), case$message, label = case$label)
+    # The transformation comes first.
+    expect_creation_error(densify_mesh_cpp(x, x, edges, edges, bad_crs, eqc_sphere, 1000, 3L),
+                          label = case$label)
+  }
 })

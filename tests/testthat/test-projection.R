@@ -19,13 +19,18 @@ meridian_arc <- function(lat) {
   integrate(integrand, 0, lat * pi / 180, rel.tol = 1e-12)$value
 }
 
-pkg_config_proj_version <- function() {
-  if (!nzchar(Sys.which("pkg-config"))) return(NULL)
-  out <- suppressWarnings(
-    system2("pkg-config", c("--modversion", "proj"), stdout = TRUE, stderr = FALSE)
-  )
-  if (!is.null(attr(out, "status")) || length(out) != 1 || !nzchar(out)) return(NULL)
-  trimws(out)
+# PROJ's release text: "Rel. ", the release, a comma and a date.
+release_form <- "^Rel\\. ([0-9]+)\\.([0-9]+)\\.([0-9]+), "
+
+release_number <- function(release) {
+  package_version(sub(paste0(release_form, ".*"), "\\1.\\2.\\3", release))
+}
+
+# The oldest PROJ the package supports, as its DESCRIPTION states it.
+minimum_proj <- function() {
+  requirements <- packageDescription("tarnwick")$SystemRequirements
+  expect_match(requirements, "PROJ (>= ", fixed = TRUE)
+  package_version(sub("^.*PROJ \\(>= ([0-9.]+)\\).*$", "\\1", requirements))
 }
 
 test_that("the release query returns PROJ's release text as one string", {
@@ -35,11 +40,29 @@ test_that("the release query returns PROJ's release text as one string", {
   expect_false(is.na(release))
   expect_true(nzchar(release))
   expect_null(attributes(release))
+  expect_match(release, release_form)
+  number <- release_number(release)
+  expect_true(number >= minimum_proj(),
+              label = sprintf("release %s is no older than %s", number, minimum_proj()))
+})
 
-  version <- pkg_config_proj_version()
-  if (is.null(version)) skip("pkg-config cannot report the PROJ version")
-  expect_true(grepl(version, release, fixed = TRUE),
-              label = sprintf("release text '%s' contains '%s'", release, version))
+test_that("the release in use is of the major release the package was built against", {
+  # configure records the release of the headers compiled against. A minor or
+  # patch upgrade of PROJ needs no rebuild; a new major release does, since the
+  # library's ABI name changes with it. (What pkg-config says now may concern
+  # another PROJ than the one loaded.)
+  file <- system.file("proj-version", package = "tarnwick")
+  skip_if(!nzchar(file), "the build recorded no PROJ release")
+  built <- readLines(file)
+  expect_length(built, 1)
+  expect_match(built, "^[0-9]+\\.[0-9]+\\.[0-9]+$")
+  built <- package_version(built)
+  expect_true(built >= minimum_proj(),
+              label = sprintf("headers of %s, no older than %s", built, minimum_proj()))
+  in_use <- release_number(proj_version_cpp())
+  expect_identical(in_use$major, built$major,
+                   label = sprintf("major release of %s (in use) and of %s (built)", in_use,
+                                   built))
 })
 
 test_that("the release query gives the same text every time", {
@@ -47,6 +70,7 @@ test_that("the release query gives the same text every time", {
 })
 
 test_that("the release query works before any transformation exists", {
+  skip_on_cran()  # starts an R process
   rscript <- file.path(R.home("bin"), "Rscript")
   fresh <- system2(rscript, c("-e", shQuote("cat(tarnwick::proj_version_cpp())")),
                    stdout = TRUE)
@@ -216,6 +240,7 @@ test_that("the creation error describes this call's failure, not an earlier one"
     expect_identical(creation_error(target), first[[target]], label = target)
   }
   # As in a session that has made no other call.
+  skip_on_cran()  # starts an R process
   rscript <- file.path(R.home("bin"), "Rscript")
   script <- sprintf(
     "cat(tryCatch(tarnwick::proj_coords(list(1, 1), '%s', 'EPSG:999999'), error = conditionMessage))",
