@@ -249,7 +249,7 @@ horizon_panel <- function(route_segs, title, subtitle) {
   graticule_lines()
   draw_routes(route_segs, palette7)
   draw_airports(unique(unlist(long_routes)), horizon_globe,
-                c(MIA = 1, YYZ = 4, JFK = 2, LHR = 3, MAD = 4, GRU = 4, SCL = 2, LAX = 2))
+                c(MIA = 1, YYZ = 4, JFK = 2, LHR = 2, MAD = 4, GRU = 1, SCL = 2, LAX = 2))
   titles(title, subtitle)
 }
 
