@@ -22,9 +22,9 @@ element of \code{x} and \code{y}). Double vectors are refused: use
 \code{as.integer()}, and subtract 1 from R's 1-based positions.}
 \item{source_crs, target_crs, tolerance, max_depth}{As for
 \code{\link{densify_path_cpp}}: the CRS definitions as single strings (a
-missing string is refused); the
-tolerance in \code{target_crs} units and in metres on the sphere; the depth
-limit, which allows at most \code{2^max_depth - 1} new points per edge.}
+missing string is refused); the tolerance in \code{target_crs} units and in
+metres on the sphere (\code{NA} acts like \code{NaN}); the depth limit, which
+allows at most \code{2^max_depth - 1} new points per edge.}
 }
 \value{
 A list of five vectors:
@@ -42,9 +42,10 @@ The list has no other attributes.
 }
 \details{
 Edges are densified as in \code{\link{densify_path_cpp}}: along the shorter
-great circle between their two ends, each piece split at its midpoint until it
-is short or straight and evenly split in \code{target_crs}, its midpoint cannot
-be projected, or \code{max_depth} is reached.
+great circle between their two ends, each piece split at its midpoint until its
+ends are within \code{tolerance} on the sphere, it spans at most 30 degrees of
+arc and is short or straight and evenly split in \code{target_crs}, its
+midpoint cannot be projected, or \code{max_depth} is reached.
 
 Two edges with the same two end points share their inserted points: the second
 use adds no points, and its segments run through the first use's points, in
@@ -56,7 +57,8 @@ An edge that touches a point which cannot be projected (for example one on the
 far side of an orthographic globe) gains no points and stays a single segment.
 An edge from a point to itself is kept as one segment. Each input point is
 projected once, whether or not an edge uses it; each distinct pair of end
-points is densified once per call. A long call can be interrupted as usual.
+points is densified once per call. A long call can be interrupted as usual
+(see \code{\link{densify_path_cpp}} for how soon it stops).
 }
 \section{Errors}{
 Checked in this order, so the first that applies is reported. The arguments,
@@ -69,20 +71,29 @@ input type, expected 'double' actual 'integer'"} or another actual type
 \itemize{
 \item \code{"Error creating transform: source_crs is missing (NA)"}, and the
 same for \code{target_crs};
-\item \code{"Error creating transform: "} followed by PROJ's description, when
-PROJ cannot build the transformation (also when there are no points or edges);
+\item \code{"Error creating transform: "} followed by PROJ's text for its error
+number, when PROJ cannot build the transformation (also when there are no
+points or edges). The text is often generic (\code{"Invalid value for an
+argument"}, \code{"Unknown error (code 4096)"}) and does not say which CRS
+failed; PROJ's own reason goes to the standard error stream only.
 \item \code{"x and y must have the same length (N and M)"};
 \item \code{"s0 and s1 must have the same length (N and M)"};
 \item \code{"too many points: at most 2147483647 are supported"} and
 \code{"too many edges: at most 2147483647 are supported"};
+\item \code{"not enough memory for the input: the input is too large for the
+memory available"}: the input points cannot be held;
 \item \code{"edge index out of range"}: an index in \code{s0} or \code{s1} is
 negative, \code{NA}, or not below \code{length(x)}. Nothing is returned, even
 when earlier edges were valid.
 \item \code{"too many output points: at most 2147483647 are supported"}, when
 the inserted points would take the total past R's integer range.
 \item \code{"not enough memory for the densified output: a larger tolerance or a
-smaller max_depth gives fewer points"}.
+smaller max_depth gives fewer points"}. When memory runs out just as R
+allocates the result's vectors, R's own \code{"cannot allocate vector of size
+..."} appears instead.
 }
+These errors have no call. Errors that R raises itself while converting an
+argument, or while reading the elements of an ALTREP vector, keep the call.
 }
 \examples{
 # A 30-degree graticule cell split into two triangles along a diagonal:

@@ -5,7 +5,9 @@
 Inserts points between the points of a line given in longitude and latitude so
 that, drawn with straight segments in \code{target_crs}, it follows the great
 circles between its points. The inserted points are great-circle midpoints, in
-source coordinates; the projection only decides where they are needed.
+source coordinates; the projection decides where they are needed, except that a
+piece of more than 30 degrees of arc is split however straight it looks (see
+Details).
 }
 \usage{
 densify_path_cpp(x, y, source_crs, target_crs, tolerance, max_depth)
@@ -30,7 +32,8 @@ straight chord between the projected ends, and half the chord length below
 which a piece of at most 30 degrees of arc is left alone. In metres on a sphere
 of radius 6371008.8 m: the distance between two ends below which a piece is
 never split (for tolerances up to about 20,000 km, half the sphere's
-circumference). An integer is accepted.}
+circumference). An integer is accepted, and so is \code{NA}, which acts like
+\code{NaN} (see Details).}
 \item{max_depth}{A single whole number: how many times a segment may be halved.
 A segment gains at most \code{2^max_depth - 1} points. Zero, a negative number
 or \code{NA} inserts nothing. A whole number beyond R's integer range (such as
@@ -62,17 +65,28 @@ middle 60 per cent of the chord (straight and evenly split).
 }
 
 A piece of more than 30 degrees of arc is therefore split while depth remains,
-unless its ends are within \code{tolerance} on the sphere or its midpoint cannot
-be projected. A point that cannot be projected into \code{target_crs} (for example
-one on the far side of an orthographic globe) is kept, and the segments
-touching it gain no points. Each input point is projected once.
+however straight it looks in \code{target_crs}, unless its ends are within
+\code{tolerance} on the sphere or its midpoint cannot be projected. London to
+Los Angeles (79 degrees of arc) gains 3 points in an orthographic view centred
+on the route, where it is a straight line; a meridian from the equator to 60
+degrees north gains one, at 30 degrees, in Mercator. A point that cannot be
+projected into \code{target_crs} (for example one on the far side of an
+orthographic globe) is kept, and the segments touching it gain no points, so a
+segment with one end beyond an orthographic horizon gains none at all (the
+README's globe recipe splits such lines into short pieces first). Each input
+point is projected once.
 
 A long call (a large \code{max_depth} with a small tolerance, or many points)
-can be interrupted as usual (Ctrl-C, or Esc in the R GUI); it stops, usually
-within a few milliseconds, and releases everything it made. When memory for the
-points asked for cannot be allocated, the call ends with an error; on systems
-that overcommit memory (Linux by default) the operating system may instead end
-the R session, so keep \code{max_depth} moderate with small tolerances.
+can be interrupted as usual (Ctrl-C, or Esc in the R GUI): it stops and releases
+everything it made. Measured on one machine, it stopped 4 to 78 ms after the
+interrupt (median 14 ms), and 39 to 145 ms late in calls that already held 16
+million points. Its last step, copying the output into R's vectors and
+releasing its buffers, cannot be interrupted (0.2 to 0.4 s for 16 million
+output points): an interrupt sent then lets the call finish and takes effect in
+the R code that runs next. When memory runs out, the call
+ends with an error (see Errors); on systems that overcommit memory (Linux by
+default) the operating system may instead end the R session, so keep
+\code{max_depth} moderate with small tolerances.
 
 Segments follow the shorter way round: from longitude 170 to -170 the inserted
 points lie between 170 and 190, from -170 to 170 between -190 and -170. Inserted longitudes continue from the
@@ -85,14 +99,18 @@ again and again (until the pieces are within \code{tolerance} on the sphere or
 Unusual tolerances: zero splits every curved piece down to \code{max_depth} and
 a straight, evenly split one not at all; a negative tolerance acts like its
 absolute value in \code{target_crs} but never stops a piece on the sphere;
-\code{NaN} splits only pieces whose midpoint falls outside the middle 60 per
-cent of the chord, or that span more than 30 degrees; \code{Inf} splits only
-pieces of more than 30 degrees.
+\code{NaN}, and likewise \code{NA}, splits only pieces whose midpoint falls
+outside the middle 60 per cent of the chord, or that span more than 30 degrees;
+\code{Inf} splits only pieces of more than 30 degrees.
 
 \subsection{Many lines at once}{
-Every call creates its own PROJ transformation and releases it at the end,
-which takes from a fraction of a millisecond to several milliseconds, depending
-on how the two CRSs are written (see the README). To densify many lines, join them into one path with an \code{NA}
+Every call creates its own PROJ transformation and releases it at the end.
+Measured on one machine, that took 0.14 ms from \code{"OGC:CRS84"} to a PROJ
+string such as \code{"+proj=robin"}, 0.11 to 10 ms towards \code{"EPSG:3857"}
+depending on how the source is written, and 12 to 22 ms towards CRSs on another
+datum (\code{"EPSG:3338"}, \code{"EPSG:3035"}, \code{"EPSG:27700"}), however
+the two CRSs are written (the README gives the table). To densify many lines,
+join them into one path with an \code{NA}
 point between neighbouring lines (the layout that \code{maps::map()} and
 \code{graphics::lines()} use) and make one call: a segment touching the
 \code{NA} point gains no points, so the lines stay apart, and the result holds
@@ -120,16 +138,30 @@ Then:
 \item \code{"Error creating transform: source_crs is missing (NA)"}, and the
 same for \code{target_crs}: a CRS is \code{NA}, as \code{sf::st_crs()} gives
 for a geometry without a CRS.
-\item \code{"Error creating transform: "} followed by PROJ's description of the
-failure, when PROJ cannot build a transformation between the two CRSs (also for
-an empty \code{x}: the transformation is made before any point is read). PROJ
-also prints its own message on the standard error stream.
+\item \code{"Error creating transform: "} followed by PROJ's text for its error
+number, when PROJ cannot build a transformation between the two CRSs (also for
+an empty \code{x}: the transformation is made before any point is read). That
+text is often generic, such as \code{"Invalid value for an argument"} for
+\code{"+proj=bogus"} or \code{"Unknown error (code 4096)"} for
+\code{"EPSG:999999"}, and it does not say which of the two CRSs failed. PROJ's
+own reason (\code{"Unknown projection"}, \code{"crs not found"}) goes to the
+standard error stream only.
 \item \code{"x and y must have the same length (N and M)"}, with the two
 lengths.
+\item \code{"not enough memory for the input: the input is too large for the
+memory available"}: the input points cannot be held (for example \code{x} and
+\code{y} given as \code{as.double(1:2^40)}, a compact sequence that costs
+nothing until it is read).
 \item \code{"not enough memory for the densified output: a larger tolerance or a
-smaller max_depth gives fewer points"}.
+smaller max_depth gives fewer points"}. When memory runs out just as R
+allocates the result's vectors, R's own \code{"cannot allocate vector of size
+..."} appears instead.
 }
-Points that cannot be projected are not an error.
+Points that cannot be projected are not an error. These errors have no call
+(\code{conditionCall()} gives \code{NULL}). Errors that R raises itself while
+converting an argument (such as \code{"translating strings with "bytes"
+encoding is not allowed"}) or while reading the elements of an ALTREP vector
+keep the call.
 }
 \examples{
 # London Heathrow to Los Angeles, densified for a Robinson map at 10 km
@@ -138,6 +170,10 @@ route <- densify_path_cpp(c(-0.4543, -118.4085), c(51.4700, 33.9416),
 length(route$x)
 # the great circle runs far north of the straight line on the map
 max(route$y)
+
+# A piece of more than 30 degrees is split even where the map draws it
+# straight: a meridian in Mercator gains a point at 30 degrees north
+densify_path_cpp(c(0, 0), c(0, 60), "OGC:CRS84", "+proj=merc", 10000, 16L)$y
 
 # Across the antimeridian: inserted longitudes continue past 180
 pacific <- densify_path_cpp(c(150, -150), c(-40, -40), "OGC:CRS84",

@@ -28,12 +28,23 @@ the first two elements of \code{coords}, in target-CRS units, each keeping its
 input's length and attributes (names, dimensions). The vectors in
 \code{coords} are not changed.
 
-Points that PROJ cannot transform (outside the projection's domain, or with a
-missing coordinate) hold whatever PROJ wrote there: often \code{Inf} or
-\code{NaN}. A coordinate given as \code{NA} often comes back \code{NA}, but may
-come back \code{Inf} or even finite, and the other coordinate of the same point
-may come back finite. Test both coordinates
-with \code{is.finite()}.
+A point whose input x or y is not finite (\code{NA}, \code{NaN}, \code{Inf},
+\code{-Inf}) comes back \code{NA} in both coordinates, whatever PROJ writes for
+it, so that \code{lines()} breaks a line there. A point with finite input that
+PROJ cannot transform (outside the projection's domain, such as the far side of
+an orthographic globe) comes back as PROJ wrote it, often \code{Inf}; it is not
+turned into \code{NA}. \code{is.finite()} finds both kinds.
+}
+\details{
+The transformation is one PROJ call, and it cannot be interrupted: a Ctrl-C
+pressed during it takes effect after it returns, in whatever R code runs next.
+Measured on one machine, it takes about 0.10 s per million points from
+\code{"OGC:CRS84"} to \code{"+proj=robin"} and 0.15 s to \code{"EPSG:3857"}. To
+keep a very large transform interruptible, split the input into chunks (a
+million points each, say), make one call per chunk and join the results, as in
+the examples. Each call creates its own transformation, so each chunk pays the
+set-up again: from a tenth of a millisecond to about 20 ms, depending on the
+CRSs (see \code{\link{densify_path_cpp}}).
 }
 \section{Errors}{
 Checked in this order:
@@ -48,11 +59,21 @@ another actual type, \code{'NULL'} included): the first, then the second
 element is not a double vector;
 \item \code{"Error creating transform: source_crs is missing (NA)"}, and the
 same for \code{target_crs};
-\item \code{"Error creating transform: "} followed by PROJ's description, when
-PROJ cannot build the transformation (also for empty vectors);
+\item \code{"Error creating transform: "} followed by PROJ's text for its error
+number, when PROJ cannot build the transformation (also for empty vectors). The
+text is often generic (\code{"Invalid value for an argument"}, \code{"Unknown
+error (code 4096)"}) and does not say which CRS failed; PROJ's own reason goes
+to the standard error stream only.
 \item \code{"x and y must have the same length (N and M)"}: the two vectors
 differ in length.
+\item \code{"x could not be copied: the copy has N elements where x has M"}
+(likewise for \code{y}): the copy of an input has another length than the
+input, which only a faulty ALTREP class can cause.
 }
+When the copies of the input do not fit in memory, R's own \code{"cannot
+allocate vector of size ..."} appears. These errors have no call. Errors that R
+raises itself while converting an argument, or while reading the elements of an
+ALTREP vector, keep the call.
 }
 \examples{
 # Web Mercator metres of two points on the equator
@@ -71,5 +92,19 @@ proj_coords(data.frame(lon = c(0, 10), lat = c(45, 45)), "OGC:CRS84",
 p <- proj_coords(list(c(0, 120), c(0, 0)), "OGC:CRS84",
                  "+proj=ortho +lat_0=0 +lon_0=0")
 is.finite(p$x)
+
+# A missing point comes back NA in both coordinates
+proj_coords(list(c(0, NA), c(45, 45)), "OGC:CRS84", "+proj=robin")
+
+# Many points in chunks, one call each, so that an interrupt can stop between
+# them (here 3000 points in chunks of 1000; a million a chunk for real work)
+lon <- runif(3000, -180, 180)
+lat <- runif(3000, -80, 80)
+chunk <- ceiling(seq_along(lon) / 1000)
+parts <- lapply(split(seq_along(lon), chunk), function(i)
+  proj_coords(list(lon[i], lat[i]), "OGC:CRS84", "+proj=robin"))
+p <- list(x = unlist(lapply(parts, `[[`, "x"), use.names = FALSE),
+          y = unlist(lapply(parts, `[[`, "y"), use.names = FALSE))
+length(p$x)
 }
 \seealso{\code{\link{densify_path_cpp}}, \code{\link{densify_mesh_cpp}}}

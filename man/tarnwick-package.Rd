@@ -7,7 +7,9 @@
 Lines drawn between longitude and latitude points as straight segments in a
 map projection cut corners: a long flight route or a graticule line should
 follow a great circle. tarnwick inserts great-circle midpoints, recursively,
-wherever the projected line needs them, and nowhere else. The great-circle
+where the projected line is not yet straight and evenly split within the
+tolerance, and into every piece longer than 30 degrees of arc, however straight
+it looks (see \code{\link{densify_path_cpp}} for the rule). The great-circle
 midpoints are computed by tarnwick on a sphere; every projection and
 transformation is done by the PROJ library.
 
@@ -24,10 +26,13 @@ in one PROJ call.
 Coordinates are longitude first, in degrees; the output of the densifiers stays
 in the source CRS, ready for \code{\link{proj_coords}}. Every call creates its
 own PROJ transformation and keeps nothing afterwards. Its set-up cost depends on
-how the two CRSs are written: towards a PROJ string such as
-\code{"+proj=robin"}, PROJ creates it many times faster from \code{"OGC:CRS84"}
-than from \code{"EPSG:4326"}; towards an EPSG code, the other way round (the
-README gives figures). To densify many lines, join them with \code{NA} points
+the target and on how the two CRSs are written. Measured on one machine:
+towards a PROJ string such as \code{"+proj=robin"}, PROJ creates it about 15
+times faster from \code{"OGC:CRS84"} (0.14 ms) than from \code{"EPSG:4326"}
+(2.3 ms); towards \code{"EPSG:3857"}, the other way round (1.5 ms against
+0.11 ms); towards CRSs on another datum (\code{"EPSG:3338"},
+\code{"EPSG:3035"}, \code{"EPSG:27700"}) every spelling took 12 to 22 ms (the
+README gives the table). To densify many lines, join them with \code{NA} points
 and make one call (see \code{\link{densify_path_cpp}}).
 }
 \examples{

@@ -1,6 +1,12 @@
-# Draws long flight routes and a 30-degree graticule on an orthographic globe,
-# as straight chords between their points (left) and densified along great
-# circles by tarnwick (right), into man/figures/densify-orthographic.png.
+# Draws the README's two pictures, both on an orthographic globe:
+# - man/figures/densify-orthographic.png: long flight routes and a 30-degree
+#   graticule as straight chords between their points (left) and densified along
+#   great circles by tarnwick (right);
+# - man/figures/densify-horizon.png: long routes with one airport beyond the
+#   horizon, densified for the globe alone (left) and split into short pieces
+#   first (right).
+# Then prints what it measured on them: how far the drawn parallels bow from the
+# true ones, and how much of each route is lost at the horizon.
 #
 # Usage, from the repository: Rscript tools/demo.R
 # Needs only base R graphics and the installed tarnwick package.
@@ -8,13 +14,14 @@ library(tarnwick)
 
 file_arg <- grep("^--file=", commandArgs(trailingOnly = FALSE), value = TRUE)
 root <- if (length(file_arg)) dirname(dirname(normalizePath(sub("^--file=", "", file_arg[1])))) else "."
-out_file <- file.path(root, "man", "figures", "densify-orthographic.png")
+figures <- file.path(root, "man", "figures")
+dir.create(figures, recursive = TRUE, showWarnings = FALSE)
 
 wgs84 <- "OGC:CRS84"
 radius <- 6371008.8  # a spherical globe, so that its outline is a circle
-ortho <- sprintf("+proj=ortho +lat_0=35 +lon_0=-35 +R=%s", radius)
 tolerance <- 10000   # metres on the globe's plane
 max_depth <- 16L
+globe <- function(lat, lon) sprintf("+proj=ortho +lat_0=%g +lon_0=%g +R=%s", lat, lon, radius)
 
 # Airport to airport (longitude, latitude in degrees).
 airports <- rbind(
@@ -27,11 +34,65 @@ airports <- rbind(
   JNB = c(28.2460, -26.1392),  # Johannesburg
   JFK = c(-73.7781, 40.6413),  # New York
   SCL = c(-70.7858, -33.3930), # Santiago
-  MAD = c(-3.5676, 40.4983)    # Madrid
+  MAD = c(-3.5676, 40.4983),   # Madrid
+  HKG = c(113.9185, 22.3080),  # Hong Kong
+  SIN = c(103.9915, 1.3644),   # Singapore
+  SYD = c(151.1772, -33.9461), # Sydney
+  MIA = c(-80.2870, 25.7959),  # Miami
+  YYZ = c(-79.6306, 43.6777),  # Toronto
+  DEL = c(77.1000, 28.5562)    # Delhi
 )
-routes <- list(c("LHR", "LAX"), c("FRA", "GRU"), c("DXB", "IAH"),
-               c("JNB", "JFK"), c("MAD", "SCL"))
-route_col <- c("#d7301f", "#0570b0", "#238b45", "#6a51a3", "#e6850e")
+palette7 <- c("#d7301f", "#0570b0", "#238b45", "#6a51a3", "#e6850e", "#b8860b", "#c51b7d")
+
+# Projects points into `crs` (every vector as a double).
+project <- function(x, y, crs) proj_coords(list(as.double(x), as.double(y)), wgs84, crs)
+# The segments (from, to) of projected points whose two ends are both finite:
+# points beyond the horizon cannot be projected.
+finite_segments <- function(p, from, to) {
+  ok <- is.finite(p$x[from]) & is.finite(p$y[from]) & is.finite(p$x[to]) & is.finite(p$y[to])
+  list(x0 = p$x[from[ok]], y0 = p$y[from[ok]], x1 = p$x[to[ok]], y1 = p$y[to[ok]])
+}
+path_segments <- function(x, y, crs) {
+  n <- length(x)
+  finite_segments(project(x, y, crs), seq_len(n - 1L), seq_len(n - 1L) + 1L)
+}
+
+# An empty globe: its outline, filled.
+globe_panel <- function() {
+  plot.new()
+  lim <- radius * c(-1.04, 1.04)
+  plot.window(xlim = lim, ylim = lim, asp = 1)
+  theta <- seq(0, 2 * pi, length.out = 721)
+  polygon(radius * cos(theta), radius * sin(theta), col = "#eef4fa", border = "#5a6b7b",
+          lwd = 2)
+}
+draw_routes <- function(route_segs, colours) {
+  for (k in seq_along(route_segs)) {
+    with(route_segs[[k]], segments(x0, y0, x1, y1, col = colours[k], lwd = 3.5))
+  }
+}
+# Airports that can be projected, as white dots with their codes; pos: where
+# each label sits (1 below, 2 left, 3 above, 4 right), above by default.
+draw_airports <- function(codes, crs, pos = c()) {
+  xy <- project(airports[codes, 1], airports[codes, 2], crs)
+  shown <- is.finite(xy$x) & is.finite(xy$y)
+  where <- pos[codes]
+  where[is.na(where)] <- 3
+  points(xy$x[shown], xy$y[shown], pch = 21, bg = "white", col = "#222222", cex = 1.3,
+         lwd = 1.5)
+  text(xy$x[shown], xy$y[shown], codes[shown], pos = where[shown], offset = 0.6,
+       cex = 1.05, font = 2, col = "#222222")
+}
+titles <- function(title, subtitle) {
+  title(main = title, line = 1.6, cex.main = 1.45)
+  mtext(subtitle, side = 3, line = 0.2, cex = 1.0, col = "#444444")
+}
+
+# ---- Picture 1: chords against great circles --------------------------------
+
+ortho <- globe(35, -35)
+routes <- list(c("LHR", "LAX"), c("FRA", "GRU"), c("DXB", "IAH"), c("JNB", "JFK"),
+               c("MAD", "SCL"))
 
 # The graticule as a mesh: a point at every 30 degrees of longitude on the
 # parallels -60 to 60, one point at each pole, and edges along the meridians
@@ -41,8 +102,8 @@ lats <- seq(-60, 60, by = 30)
 grid <- expand.grid(lon = lons, lat = lats)
 px <- c(grid$lon, 0, 0)
 py <- c(grid$lat, -90, 90)
-south <- length(px) - 2L  # 1-based indices of the poles
-north <- length(px) - 1L
+south <- length(px) - 1L  # 1-based indices of the poles
+north <- length(px)
 node <- function(i_lon, i_lat) (i_lat - 1L) * length(lons) + i_lon  # 1-based
 edges <- list()
 for (i in seq_along(lons)) {  # meridians
@@ -56,19 +117,7 @@ for (j in seq_along(lats)) {  # parallels, closed
 edges <- do.call(rbind, edges)
 s0 <- as.integer(edges[, 1] - 1L)  # 0-based for densify_mesh_cpp
 s1 <- as.integer(edges[, 2] - 1L)
-
-# Projects points and returns the segments (from, to) whose two ends are both
-# finite: points on the far side of the globe cannot be projected.
-project <- function(x, y) proj_coords(list(as.double(x), as.double(y)), wgs84, ortho)
-finite_segments <- function(p, from, to) {
-  ok <- is.finite(p$x[from]) & is.finite(p$y[from]) & is.finite(p$x[to]) & is.finite(p$y[to])
-  list(x0 = p$x[from[ok]], y0 = p$y[from[ok]], x1 = p$x[to[ok]], y1 = p$y[to[ok]])
-}
-mesh_segments <- function(x, y, s0, s1) finite_segments(project(x, y), s0 + 1L, s1 + 1L)
-path_segments <- function(x, y) {
-  n <- length(x)
-  finite_segments(project(x, y), seq_len(n - 1L), seq_len(n - 1L) + 1L)
-}
+mesh_segments <- function(x, y, s0, s1) finite_segments(project(x, y, ortho), s0 + 1L, s1 + 1L)
 
 raw_grid <- mesh_segments(px, py, s0, s1)
 dense <- densify_mesh_cpp(px, py, s0, s1, wgs84, ortho, tolerance, max_depth)
@@ -79,49 +128,152 @@ dense_routes <- list()
 dense_route_points <- 0L
 for (k in seq_along(routes)) {
   ends <- airports[routes[[k]], ]
-  raw_routes[[k]] <- path_segments(ends[, 1], ends[, 2])
+  raw_routes[[k]] <- path_segments(ends[, 1], ends[, 2], ortho)
   d <- densify_path_cpp(ends[, 1], ends[, 2], wgs84, ortho, tolerance, max_depth)
-  dense_routes[[k]] <- path_segments(d$x, d$y)
+  dense_routes[[k]] <- path_segments(d$x, d$y, ortho)
   dense_route_points <- dense_route_points + length(d$x)
 }
-used <- unique(unlist(routes))
-airport_xy <- project(airports[used, 1], airports[used, 2])
-# Where each label sits (1 below, 2 left, 3 above, 4 right): LHR, FRA and MAD
-# are close together.
-label_pos <- c(LHR = 2, FRA = 4, MAD = 4)[used]
-label_pos[is.na(label_pos)] <- 3
 
-draw_panel <- function(grid, route_segs, title, subtitle) {
-  plot.new()
-  lim <- radius * c(-1.04, 1.04)
-  plot.window(xlim = lim, ylim = lim, asp = 1)
-  theta <- seq(0, 2 * pi, length.out = 721)
-  polygon(radius * cos(theta), radius * sin(theta), col = "#eef4fa", border = "#5a6b7b",
-          lwd = 2)
+chords_panel <- function(grid, route_segs, title, subtitle) {
+  globe_panel()
   with(grid, segments(x0, y0, x1, y1, col = "#8c9aa8", lwd = 1.2))
-  for (k in seq_along(route_segs)) {
-    with(route_segs[[k]], segments(x0, y0, x1, y1, col = route_col[k], lwd = 3.5))
-  }
-  points(airport_xy$x, airport_xy$y, pch = 21, bg = "white", col = "#222222", cex = 1.3,
-         lwd = 1.5)
-  shown <- is.finite(airport_xy$x) & is.finite(airport_xy$y)
-  text(airport_xy$x[shown], airport_xy$y[shown], used[shown], pos = label_pos[shown],
-       offset = 0.6,
-       cex = 1.05, font = 2, col = "#222222")
-  title(main = title, line = 1.6, cex.main = 1.45)
-  mtext(subtitle, side = 3, line = 0.2, cex = 1.0, col = "#444444")
+  draw_routes(route_segs, palette7)
+  # LHR, FRA and MAD are close together.
+  draw_airports(unique(unlist(routes)), ortho, c(LHR = 2, FRA = 4, MAD = 4))
+  titles(title, subtitle)
 }
 
-dir.create(dirname(out_file), recursive = TRUE, showWarnings = FALSE)
-png(out_file, width = 1200, height = 600, res = 96, pointsize = 12)
+png(file.path(figures, "densify-orthographic.png"), width = 1200, height = 600, res = 96,
+    pointsize = 12)
 par(mfrow = c(1, 2), mar = c(0.4, 0.4, 3.4, 0.4), oma = c(1.6, 0, 0, 0))
-draw_panel(raw_grid, raw_routes, "Straight chords between the points",
-           sprintf("%d routes (%d points), 30-degree graticule: %d points",
-                   length(routes), 2L * length(routes), length(px)))
-draw_panel(dense_grid, dense_routes, "Densified along great circles",
-           sprintf("tolerance %g km, max_depth %d: graticule %d points, routes %d points",
-                   tolerance / 1000, max_depth, length(dense$x), dense_route_points))
+chords_panel(raw_grid, raw_routes, "Straight chords between the points",
+             sprintf("%d routes (%d points), 30-degree graticule: %d points",
+                     length(routes), 2L * length(routes), length(px)))
+chords_panel(dense_grid, dense_routes, "Densified along great circles",
+             sprintf("tolerance %g km, max_depth %d: graticule %d points, routes %d points",
+                     tolerance / 1000, max_depth, length(dense$x), dense_route_points))
 mtext(sprintf("Orthographic view (%s); segments with an end on the far side are dropped",
               ortho), side = 1, outer = TRUE, line = 0.4, cex = 0.95, col = "#444444")
 invisible(dev.off())
-cat("wrote", normalizePath(out_file), "\n")
+
+# How far the densified parallels bow from the true ones: the points of the edges
+# along each parallel (they come after the meridians' edges, a parallel at a time).
+meridian_edges <- length(lons) * (length(lats) + 1L)
+bow <- sapply(seq_along(lats), function(j) {
+  k <- meridian_edges + (j - 1L) * length(lons) + seq_along(lons) - 1L  # 0-based
+  on <- dense$parent %in% k
+  y <- dense$y[unique(c(dense$s0[on], dense$s1[on])) + 1L]
+  y[which.max(abs(y))]
+})
+bow_table <- data.frame(parallel = lats, reaches = round(bow, 4),
+                        off_km = round(abs(bow - lats) * pi / 180 * radius / 1000, 1))
+
+# ---- Picture 2: routes that cross the horizon --------------------------------
+
+horizon_globe <- globe(20, -60)
+long_routes <- list(c("JFK", "HKG"), c("LHR", "SIN"), c("LAX", "SYD"), c("GRU", "DXB"),
+                    c("MIA", "JNB"), c("YYZ", "DEL"), c("MAD", "SCL"))
+# The first pass: plate carree in micrometres takes every point, and in such small
+# units a piece is never short or straight enough on the map (unless it runs along
+# a meridian or the equator), so the tolerance's other reading decides: every
+# piece is split until its ends are within `piece` metres on the sphere.
+short_crs <- "+proj=eqc +to_meter=1e-6"
+piece <- 50000
+
+# The arc, in km on the sphere, from each last point that can be projected to the
+# horizon along the segment that leaves the view.
+unit_vector <- function(lon, lat) {
+  l <- lon * pi / 180
+  p <- lat * pi / 180
+  c(cos(p) * cos(l), cos(p) * sin(l), sin(p))
+}
+centre <- unit_vector(-60, 20)
+lost_at_horizon <- function(d) {
+  p <- project(d$x, d$y, horizon_globe)
+  seen <- is.finite(p$x) & is.finite(p$y)
+  lost <- numeric(0)
+  for (i in which(seen[-length(seen)] != seen[-1])) {
+    near <- if (seen[i]) i else i + 1L
+    far <- if (seen[i]) i + 1L else i
+    a <- unit_vector(d$x[near], d$y[near])
+    b <- unit_vector(d$x[far], d$y[far])
+    u <- b - sum(a * b) * a
+    u <- u / sqrt(sum(u * u))
+    # The arc from a along the great circle towards b meets the horizon where its
+    # dot product with the centre of the view is zero.
+    angle <- atan2(sum(centre * a), -sum(centre * u))
+    if (angle < 0) angle <- angle + pi
+    lost <- c(lost, angle * radius / 1000)
+  }
+  lost
+}
+
+one_pass <- list()
+two_passes <- list()
+measured <- list()
+for (k in seq_along(long_routes)) {
+  ends <- airports[long_routes[[k]], ]
+  once <- densify_path_cpp(ends[, 1], ends[, 2], wgs84, horizon_globe, tolerance, max_depth)
+  short <- densify_path_cpp(ends[, 1], ends[, 2], wgs84, short_crs, piece, max_depth)
+  twice <- densify_path_cpp(short$x, short$y, wgs84, horizon_globe, tolerance, max_depth)
+  one_pass[[k]] <- path_segments(once$x, once$y, horizon_globe)
+  two_passes[[k]] <- path_segments(twice$x, twice$y, horizon_globe)
+  lost_once <- lost_at_horizon(once)
+  lost_twice <- lost_at_horizon(twice)
+  measured[[k]] <- data.frame(
+    route = paste(long_routes[[k]], collapse = "-"),
+    one_pass_points = length(once$x), one_pass_drawn = length(one_pass[[k]]$x0),
+    first_pass_points = length(short$x), two_pass_points = length(twice$x),
+    two_pass_drawn = length(two_passes[[k]]$x0),
+    lost_one_pass_km = if (length(lost_once)) round(max(lost_once)) else 0,
+    lost_two_passes_km = if (length(lost_twice)) round(max(lost_twice), 1) else 0
+  )
+}
+measured <- do.call(rbind, measured)
+crossing <- measured$lost_two_passes_km > 0
+
+# A backdrop graticule every 30 degrees, from a point every quarter degree.
+graticule_lines <- function() {
+  q <- seq(-180, 180, by = 0.25)
+  for (lon in seq(-180, 150, by = 30)) {
+    p <- project(rep(lon, 721), seq(-90, 90, by = 0.25), horizon_globe)
+    lines(p$x, p$y, col = "#8c9aa8", lwd = 1.2)
+  }
+  for (lat in seq(-60, 60, by = 30)) {
+    p <- project(q, rep(lat, length(q)), horizon_globe)
+    lines(p$x, p$y, col = "#8c9aa8", lwd = 1.2)
+  }
+}
+horizon_panel <- function(route_segs, title, subtitle) {
+  globe_panel()
+  graticule_lines()
+  draw_routes(route_segs, palette7)
+  draw_airports(unique(unlist(long_routes)), horizon_globe,
+                c(MIA = 1, YYZ = 4, JFK = 2, LHR = 2, MAD = 4, GRU = 1, SCL = 2, LAX = 2))
+  titles(title, subtitle)
+}
+
+png(file.path(figures, "densify-horizon.png"), width = 1200, height = 640, res = 96,
+    pointsize = 12)
+par(mfrow = c(1, 2), mar = c(0.4, 0.4, 3.4, 0.4), oma = c(3.4, 0, 0, 0))
+horizon_panel(one_pass, "Densified for the globe alone",
+              sprintf("%d of %d routes end beyond the horizon: they gain no points and vanish",
+                      sum(crossing), nrow(measured)))
+horizon_panel(two_passes, sprintf("Split into pieces of %g km first", piece / 1000),
+              sprintf("then densified for the globe: each route ends within %.0f km of the horizon",
+                      max(measured$lost_two_passes_km)))
+par(fig = c(0, 1, 0, 1), oma = c(0, 0, 0, 0), mar = c(0, 0, 0, 0), new = TRUE)
+plot.new()
+legend("bottom", legend = measured$route, col = palette7, lwd = 3.5, horiz = TRUE,
+       bty = "n", cex = 1.0, inset = c(0, 0.045))
+mtext(sprintf("Orthographic view (%s); first pass towards \"%s\", tolerance %g (m on the sphere)",
+              horizon_globe, short_crs, piece), side = 1, line = -1.2, cex = 0.95,
+      col = "#444444")
+invisible(dev.off())
+
+cat("wrote", normalizePath(file.path(figures, "densify-orthographic.png")), "\n")
+cat("wrote", normalizePath(file.path(figures, "densify-horizon.png")), "\n\n")
+cat("Densified parallels of the 30-degree graticule, between two of its points:\n")
+print(bow_table, row.names = FALSE)
+cat("\nRoutes on", horizon_globe, "(lost: the arc from the last point drawn to the horizon)\n")
+print(measured, row.names = FALSE)

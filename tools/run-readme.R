@@ -1,6 +1,7 @@
 # Runs every R code block of README.md, in order and in one session (later blocks
 # use what earlier ones made), and stops at the first error. Plots go to a file.
-# Needs the package installed, and the Suggests with sf and maps for the recipes.
+# Needs the package installed, and for the recipes the packages sf and maps, which
+# the package itself does not use (they are not in DESCRIPTION): install them first.
 # Usage, from the repository: Rscript tools/run-readme.R
 lines <- readLines("README.md")
 opens <- grep("^```r\\s*$", lines)
