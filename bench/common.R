@@ -91,3 +91,16 @@ write_points <- function(x, y, file) {
   writeBin(as.double(y), con)
   invisible(file)
 }
+
+# Runs a bench script in a fresh Rscript under GNU time: the child's peak resident
+# set size in bytes and the lines it printed.
+run_with_peak <- function(script, args) {
+  time_bin <- "/usr/bin/time"
+  if (!file.exists(time_bin)) stop("/usr/bin/time is needed: run bash bench/setup.sh")
+  log <- file.path(bench_tmp, "time.log")
+  out <- system2(time_bin, c("-v", "-o", log, file.path(R.home("bin"), "Rscript"), script,
+                             args), stdout = TRUE)
+  kb <- as.numeric(sub(".*: *", "", grep("Maximum resident set size", readLines(log),
+                                            value = TRUE)))
+  list(bytes = kb * 1024, out = out)
+}

@@ -13,7 +13,7 @@ start=$(date +%s)
 load=$(cut -d ' ' -f 1-3 /proc/loadavg)
 body="$BENCH_TMP/body.md"
 : >"$body"
-for script in densify shares batch mesh memory many-lines; do
+for script in densify shares batch mesh memory many-lines interrupt-calls; do
   echo "== bench/$script.R" >&2
   Rscript "bench/$script.R" | tee -a "$body"
 done

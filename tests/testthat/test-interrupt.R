@@ -2,28 +2,19 @@
 # session and the package go on working.
 
 test_that("a long call stops soon after an interrupt and the session goes on", {
+  skip_on_cran()  # starts an R process and measures an interrupt's delay
   skip_on_os("windows")  # an interrupt is a signal sent to the child process
   skip_if_not_installed("callr")
+  skip_if_not_installed("ps")
 
-  # Each call runs for several seconds without an interrupt.
-  calls <- list(
-    # Zero tolerance splits a curved piece down to the depth limit: 2^24 points.
-    path_subdivision = quote(densify_path_cpp(c(0, 20), c(60, 60), "OGC:CRS84", "+proj=eqc",
-                                              0, 24L)),
-    mesh_subdivision = quote(densify_mesh_cpp(c(0, 20), c(60, 60), 0L, 1L, "OGC:CRS84",
-                                              "+proj=eqc", 0, 24L)),
-    # Projecting 5 million input points, given as compact sequences of metres in
-    # a plate carree whose false origin is far away.
-    input_points = quote(densify_path_cpp(
-      1e10:(1e10 + 5e6), 1e10:(1e10 + 5e6),
-      "+proj=eqc +R=6371008.8 +x_0=1e10 +y_0=1e10", "+proj=longlat +R=6371008.8", 1e4, 0L
-    ))
-  )
+  source(test_path("interrupt-calls.R"), local = TRUE)
+  calls <- interrupt_calls()
   child <- function(calls) {
     library(tarnwick)
     stopped <- list()
     for (name in names(calls)) {
       cat("running", name, "\n")
+      flush(stdout())
       stopped[[name]] <- tryCatch({
         eval(calls[[name]])
         NA_real_
@@ -35,15 +26,33 @@ test_that("a long call stops soon after an interrupt and the session goes on", {
   }
   process <- callr::r_bg(child, list(calls = calls), stdout = "|", stderr = NULL)
   on.exit(process$kill(), add = TRUE)
+  handle <- process$as_ps_handle()
+  cpu_seconds <- function() {
+    times <- tryCatch(ps::ps_cpu_times(handle), error = function(e) NULL)
+    if (is.null(times)) NA_real_ else times[["user"]] + times[["system"]]
+  }
 
+  # Each call is interrupted once the child has spent interrupt_under_way CPU
+  # seconds in it, whatever the load on the machine: the call is then inside its
+  # work. The deadlines only keep a broken child from hanging the test.
   sent <- list()
+  under_way <- list()
   output <- ""
   for (name in names(calls)) {
-    while (!grepl(paste("running", name), output, fixed = TRUE) && process$is_alive()) {
-      process$poll_io(5000)
+    deadline <- Sys.time() + 120
+    while (!grepl(paste("running", name), output, fixed = TRUE) && process$is_alive() &&
+           Sys.time() < deadline) {
+      process$poll_io(1000)
       output <- paste0(output, process$read_output())
     }
-    Sys.sleep(0.5)  # well inside the call
+    start <- cpu_seconds()
+    spent <- 0
+    while (process$is_alive() && spent < interrupt_under_way && Sys.time() < deadline) {
+      Sys.sleep(0.01)
+      spent <- cpu_seconds() - start
+      if (is.na(spent)) break
+    }
+    under_way[[name]] <- isTRUE(spent >= interrupt_under_way)
     sent[[name]] <- as.numeric(Sys.time())
     process$interrupt()
   }
@@ -52,6 +61,7 @@ test_that("a long call stops soon after an interrupt and the session goes on", {
   result <- process$get_result()
 
   for (name in names(calls)) {
+    expect_true(under_way[[name]], label = paste(name, "was under way when interrupted"))
     delay <- result$stopped[[name]] - sent[[name]]
     expect_false(is.na(delay), label = paste(name, "was interrupted"))
     expect_lt(delay, 0.5,

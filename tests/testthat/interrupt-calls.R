@@ -1,0 +1,51 @@
+# The long calls that test-interrupt.R interrupts, one for each place where the
+# work checks for an interrupt: midpoints projected while a path is subdivided,
+# the same within a mesh, and the projection of the input points.
+# bench/interrupt-calls.R times them uninterrupted. Each must run for well over
+# 20 s on the machine where the test was designed, so that one 20 times faster,
+# or a PROJ 20 times faster, still takes more than a second; yet none may need
+# more than 2 GB. The time therefore comes from costly projections and from
+# midpoints that are projected and then dropped, not from a huge output.
+
+# An azimuthal equidistant map on ED50 (International 1924 ellipsoid, shifted
+# from WGS 84 by its three parameters): every projection shifts the datum and
+# solves a geodesic on the ellipsoid.
+interrupt_target <- "+proj=aeqd +lat_0=50 +lon_0=10 +ellps=intl +towgs84=-87,-98,-121"
+# An azimuthal equidistant map on NAD27 (Clarke 1866) whose false origin sits at
+# 10,012 km east and north: the metres 1e10 to 1e10 + 24e6 - 1 run along its
+# diagonal, up to 17,000 km from its centre, and as compact sequences take no
+# memory. Each input point is taken back to the ellipsoid, shifted twice and
+# projected as above.
+interrupt_source <- paste("+proj=aeqd +lat_0=40 +lon_0=-100 +ellps=clrk66",
+                          "+towgs84=-8,160,176 +x_0=10012000000 +y_0=10012000000")
+
+# CPU seconds the child spends in a call before the test interrupts it: far
+# more than the call's set-up (converting its arguments and creating the PROJ
+# transformation take milliseconds), far less than a second.
+interrupt_under_way <- 0.25
+
+interrupt_calls <- function() {
+  list(
+    # Back and forth 2,500 times along the great circle from (-10, 40) to
+    # (30, 40). With a tolerance of 0.6 mm each arc splits into 8,192 pieces
+    # and the 8,192 midpoints of the pieces are projected but dropped (their
+    # deviation lies between 0.3 and 1.2 mm); max_depth 14 caps the work at
+    # that. 41 million projections for 20 million output points.
+    path_subdivision = bquote(densify_path_cpp(
+      rep(c(-10, 30), length.out = 2501), rep(40, 2501), "OGC:CRS84",
+      .(interrupt_target), 6e-4, 14L
+    )),
+    # 2,500 distinct edges, the same arc at latitudes 0.0001 degrees apart, each
+    # subdivided as above.
+    mesh_subdivision = bquote(densify_mesh_cpp(
+      rep(c(-10, 30), 2500), rep(40 + 1e-4 * 0:2499, each = 2),
+      seq(0L, 4998L, by = 2L), seq(1L, 4999L, by = 2L), "OGC:CRS84",
+      .(interrupt_target), 6e-4, 14L
+    )),
+    # 24 million input points given as compact sequences, and no subdivision.
+    input_points = bquote(densify_path_cpp(
+      1e10:(1e10 + 24e6 - 1), 1e10:(1e10 + 24e6 - 1), .(interrupt_source),
+      .(interrupt_target), 1e4, 0L
+    ))
+  )
+}
