@@ -4,7 +4,7 @@
 source("bench/common.R")
 
 n <- 1e6
-coast <- coastlines()
+coast <- world_lines()
 keep <- !is.na(coast$x) & !is.na(coast$y)
 x <- rep_len(coast$x[keep], n)
 y <- rep_len(coast$y[keep], n)
@@ -64,7 +64,7 @@ for (pair in pairs) {
 
 cat("## 3. Batch transform of 10^6 points\n\n")
 cat(sprintf(paste0(
-  "%s coastline points (the NA-free world coastlines, repeated). Every side includes ",
+  "%s points (the NA-free points of the world map of the maps package, repeated). Every side includes ",
   "creating the transformation: `proj_coords` always does, the bare C++ program ",
   "(bench/proj-batch.cpp: proj_create_crs_to_crs + proj_normalize_for_visualization, ",
   "default context, one proj_trans_generic on two arrays in place, proj_destroy) times ",

@@ -19,9 +19,9 @@ bench_reps <- as.integer(Sys.getenv("BENCH_REPS", "7"))
 bench_tmp <- Sys.getenv("BENCH_TMP", file.path(tempdir(), "tarnwick-bench"))
 dir.create(bench_tmp, showWarnings = FALSE, recursive = TRUE)
 
-# World coastlines from the maps package: the NA-joined vectors as maps gives
-# them, and the polylines they separate (every run of non-NA points).
-coastlines <- function() {
+# The world map of the maps package (country outlines, coasts and land borders):
+# the NA-joined vectors as maps gives them, and the polylines they separate (every run of non-NA points).
+world_lines <- function() {
   if (!requireNamespace("maps", quietly = TRUE)) {
     stop("the maps package is needed: run bash bench/setup.sh")
   }

@@ -1,4 +1,4 @@
-// Counts how many midpoints the resampler evaluates (projects) on the coastline
+// Counts how many midpoints the resampler evaluates (projects) on the world map
 // workload. It runs the package's own resampler from src/tarnwick.h, driven the
 // way densify_path_cpp drives it, over a transform that counts its calls.
 //

@@ -1,11 +1,11 @@
-# Densification throughput on the world coastlines.
+# Densification throughput on the world map of the maps package.
 # Usage (from the repository root): Rscript bench/densify.R
 source("bench/common.R")
 
-coast <- coastlines()
+coast <- world_lines()
 n_in <- length(coast$x)
 n_lines <- length(coast$lines)
-points_file <- write_points(coast$x, coast$y, file.path(bench_tmp, "coastlines.bin"))
+points_file <- write_points(coast$x, coast$y, file.path(bench_tmp, "world.bin"))
 counter <- compile_helper("count-midpoints")
 
 # Great-circle length of every segment between neighbouring points of a polyline.
@@ -65,7 +65,7 @@ for (name in names(bench_targets)) {
   }
 }
 
-cat("## 1. Densification of the world coastlines\n\n")
+cat("## 1. Densification of the world map\n\n")
 cat(sprintf(paste0(
   "`maps::map(\"world\")`: %s points in %s polylines separated by NA (%s NA rows), ",
   "from %s, max_depth %d. Timed: one `densify_path_cpp` call on the NA-joined ",
@@ -75,7 +75,7 @@ cat(sprintf(paste0(
   "runs the package's resampler (src/tarnwick.h) the way densify_path_cpp does over a ",
   "counting transform; its output sizes are checked against the package's. The ",
   "per-line columns call `densify_path_cpp` once per polyline (one run): each call ",
-  "creates its own PROJ transformation, which dominates that time. The coastlines ",
+  "creates its own PROJ transformation, which dominates that time. The lines ",
   "are dense already (segments of %s km median, %s km at the 90th percentile), so ",
   "few midpoints are kept.\n\n"),
   fmt_int(n_in), fmt_int(n_lines), fmt_int(n_in - sum(lengths(lapply(coast$lines, `[[`, "x")))),

@@ -35,8 +35,9 @@ run_child <- function(stage) {
   list(bytes = run$bytes, out = as.numeric(strsplit(printed, " +")[[1]]))
 }
 
-# Each call lasts about a minute: at most 3 runs of each, the calls taking turns.
-runs <- min(bench_reps, 3L)
+# Each call lasts about a minute, and its margin is what is measured, not its last
+# per cent: one run of each.
+runs <- 1L
 calls <- names(interrupt_calls())
 idle <- median(replicate(runs, run_child("idle")$bytes))
 setup <- max(run_child("setup")$out)
@@ -66,7 +67,7 @@ cat("## 7. The long calls of the interrupt test\n\n")
 cat(sprintf(paste0(
   "The calls that tests/testthat/test-interrupt.R interrupts (defined in ",
   "tests/testthat/interrupt-calls.R), each run to the end in a fresh Rscript under ",
-  "`/usr/bin/time -v` (median of %d runs, the calls taking turns). The test interrupts ",
+  "`/usr/bin/time -v` (%d run each). The test interrupts ",
   "a call once the child has spent %.2f CPU seconds in it and expects it to stop ",
   "within 0.5 s; a machine or PROJ %d times faster must still leave each call more ",
   "than a second, so its CPU time here divided by %d must exceed 1 s. Transformations: ",

@@ -1,6 +1,6 @@
 # Many lines, and how the CRSs are spelled: the set-up cost of one call from each
 # spelling of WGS 84 longitude/latitude towards a PROJ-string and an EPSG target,
-# and the world coastlines densified one call per line or in one call on the
+# and the world map's lines densified one call per line or in one call on the
 # NA-joined vectors.
 # Usage (from the repository root): Rscript bench/many-lines.R
 source("bench/common.R")
@@ -9,7 +9,7 @@ spellings <- c("OGC:CRS84", "+proj=longlat +datum=WGS84", "EPSG:4326")
 targets <- c("+proj=ortho +lat_0=40", "EPSG:3857", "EPSG:3338")
 target <- targets[[1]]
 tolerance <- 10000
-coast <- coastlines()
+coast <- world_lines()
 
 densify <- function(source, x, y, to = target) {
   densify_path_cpp(x, y, source, to, tolerance, bench_max_depth)
@@ -22,7 +22,7 @@ one_joined_call <- function(source) densify(source, coast$x, coast$y)
 # Towards the first two targets every spelling gives the same points, and the
 # joined call gives the lines' own results with an NA row between neighbouring
 # lines. Towards a CRS on another datum PROJ may choose another operation for
-# each spelling: how far the transformed coastlines then lie apart.
+# each spelling: how far the transformed lines then lie apart.
 reference <- one_joined_call(spellings[[1]])
 for (to in targets[1:2]) {
   first <- densify(spellings[[1]], coast$x, coast$y, to)
@@ -74,15 +74,15 @@ print_md_table(data.frame(
   check.names = FALSE
 ))
 cat(sprintf(paste(
-  "Towards `%s` and `%s` the three spellings give identical densified coastlines",
+  "Towards `%s` and `%s` the three spellings give identical densified lines",
   "(checked). Towards `%s` PROJ may choose another operation for each spelling: the",
-  "coastlines transformed by `proj_coords` from %s lie up to %s m from those",
+  "lines transformed by `proj_coords` from %s lie up to %s m from those",
   "transformed from `%s`.\n\n"),
   targets[[1]], targets[[2]], targets[[3]],
   paste0("`", spellings[-1], "`", collapse = " and "),
   paste(fmt_num(datum_apart, 3), collapse = " and "), spellings[[1]]))
 cat(sprintf(paste(
-  "The world coastlines of item 1 (%s polylines) densified towards `%s` at %s m,",
+  "The world map of item 1 (%s polylines) densified towards `%s` at %s m,",
   "max_depth %d: one `densify_path_cpp` call per polyline, or one call on the",
   "NA-joined vectors, which gives the lines' own results joined by NA rows",
   "(checked). Medians of %d joined calls and 3 rounds of per-line calls.\n\n"),

@@ -29,21 +29,12 @@ if (length(stage) == 2) {
 }
 
 source("bench/common.R")
-time_bin <- "/usr/bin/time"
-if (!file.exists(time_bin)) stop("/usr/bin/time is needed: run bash bench/setup.sh")
-coast <- coastlines()
+coast <- world_lines()
 points_file <- write_points(rep_len(coast$x, n), rep_len(coast$y, n),
                             file.path(bench_tmp, "memory.bin"))
 
 # Peak resident set of one child run, in bytes, and what it printed.
-peak <- function(stage) {
-  log <- file.path(bench_tmp, "time.log")
-  out <- system2(time_bin, c("-v", "-o", log, file.path(R.home("bin"), "Rscript"),
-                             "bench/memory.R", stage, shQuote(points_file)), stdout = TRUE)
-  kb <- as.numeric(sub(".*: *", "", grep("Maximum resident set size", readLines(log),
-                                            value = TRUE)))
-  list(bytes = kb * 1024, out = out)
-}
+peak <- function(stage) run_with_peak("bench/memory.R", c(stage, shQuote(points_file)))
 runs <- 3
 stages <- c("idle", "inputs", "proj", "densify")
 peaks <- sapply(stages, function(s) median(replicate(runs, peak(s)$bytes)))
@@ -65,7 +56,7 @@ record_goal("5", "the call's own peak / design (buffers written)",
             sprintf("%.2f", own / design_used), "<= 1.2", own / design_used <= 1.2)
 cat("## 5. Peak memory of densifying 10^6 points\n\n")
 cat(sprintf(paste0(
-  "%s points (the world coastlines repeated, NA rows included) from %s to `%s`, ",
+  "%s points (the world map's points repeated, NA rows included) from %s to `%s`, ",
   "tolerance %s m, max_depth 16, %s output points. Peak resident set size from ",
   "`/usr/bin/time -v` of a fresh Rscript (median of %d runs per stage): *idle*, ",
   "the package loaded; *inputs*, the two input vectors read as well; *PROJ*, plus a ",

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the benchmarks need beside the package itself (which
-# tools/setup.sh installs): the coastline data, the R peer, valgrind and GNU time.
+# tools/setup.sh installs): the world map data, the R peer, valgrind and GNU time.
 # Installs only what is missing.
 set -euo pipefail
 

@@ -16,9 +16,9 @@ status <- system2(file.path(R.home("bin"), "R"),
                   stdout = file.path(out_dir, "log"), stderr = file.path(out_dir, "log"))
 if (status != 0) stop("the callgrind run failed: see ", file.path(out_dir, "log"))
 
-coast <- coastlines()
+coast <- world_lines()
 n_in <- length(coast$x)
-points_file <- write_points(coast$x, coast$y, file.path(bench_tmp, "coastlines.bin"))
+points_file <- write_points(coast$x, coast$y, file.path(bench_tmp, "world.bin"))
 counter <- compile_helper("count-midpoints")
 
 configs <- expand.grid(tolerance = bench_tolerances, projection = names(bench_targets),
@@ -63,7 +63,7 @@ for (k in seq_len(nrow(configs))) {
 cat("## 2. Where the instructions of a densify call go\n\n")
 cat(paste0(
   "`valgrind --tool=callgrind` over one `", routine, "` call per row (the NA-joined ",
-  "coastlines of item 1), collection switched on only inside the routine. Shares of ",
+  "lines of the world map of item 1), collection switched on only inside the routine. Shares of ",
   "the routine's inclusive instructions: *PROJ: proj_trans*, the inclusive cost of the ",
   "package's `proj_trans` calls (one per input point, one per evaluated midpoint); ",
   "*PROJ: set-up*, its other PROJ calls (creating, normalising and destroying the ",
@@ -73,7 +73,7 @@ cat(paste0(
   "as PROJ. The proj_trans call counts equal those of bench/count-midpoints.cpp.\n\n"))
 print_md_table(do.call(rbind, rows))
 cat(paste0(
-  "Reading the figures: on these dense coastlines most segments stop before a midpoint ",
+  "Reading the figures: on these dense lines most segments stop before a midpoint ",
   "is made, so per input point the routine pays one proj_trans, three sine-cosine ",
   "pairs (and a rounding) in libm, and its own work: projecting the point into a vertex, ",
   "the segment's set-up in `edge`, the first tests of `split`, two output buffer ",
