@@ -1,6 +1,7 @@
 #include "cpp11.hpp"
 
 #include "arguments.h"
+#include "input.h"
 #include "tarnwick.h"
 #include "transformation.h"
 
@@ -16,24 +17,11 @@ using tarnwick::Vertex;
 
 namespace {
 
-// Said in plain words: the input itself does not fit, or the depth or the
-// tolerance asked for more points than there is memory for.
-constexpr const char* kInputTooLarge =
-    "not enough memory for the input: the input is too large for the memory available";
+// Said in plain words: the depth or the tolerance asked for more points than
+// there is memory for.
 constexpr const char* kOutOfMemory =
     "not enough memory for the densified output: a larger tolerance or a smaller "
     "max_depth gives fewer points";
-
-// Reserves room sized by the input. When even that cannot be had, it is the input
-// that is too large, whatever the tolerance and the depth.
-template <typename T>
-void reserve_for_input(std::vector<T>& v, std::size_t n) {
-  try {
-    v.reserve(n);
-  } catch (const std::bad_alloc&) {
-    cpp11::stop(kInputTooLarge);
-  }
-}
 
 // Asks R whether the user has interrupted, once every kInterval steps of the
 // call's work. cpp11 runs the check under unwind protection: an interrupt unwinds
@@ -77,59 +65,6 @@ class ProjTransform : public tarnwick::Transform {
  private:
   PjPtr pj;
   InterruptCheck& interrupts;
-};
-
-inline R_xlen_t read_region(SEXP v, R_xlen_t from, R_xlen_t n, double* buffer) {
-  return REAL_GET_REGION(v, from, n, buffer);
-}
-inline R_xlen_t read_region(SEXP v, R_xlen_t from, R_xlen_t n, int* buffer) {
-  return INTEGER_GET_REGION(v, from, n, buffer);
-}
-inline void read_element(SEXP v, R_xlen_t i, double* value) { *value = REAL_ELT(v, i); }
-inline void read_element(SEXP v, R_xlen_t i, int* value) { *value = INTEGER_ELT(v, i); }
-
-// Elements of an ALTREP input read at a time.
-constexpr R_xlen_t kInputRegion = 4096;
-
-// Reads an input vector's elements in increasing order of index. The elements of
-// an ALTREP vector come from R code (a lazily loaded or file-backed source, say)
-// that may raise an R error: they are read a region at a time under unwind
-// protection, so that such an error unwinds this call's frames before it reaches R.
-template <typename T>
-class InputReader {
- public:
-  explicit InputReader(const cpp11::r_vector<T>& v)
-      : v_(v.data()),
-        size_(v.size()),
-        data_(ALTREP(v_) ? nullptr : static_cast<const T*>(DATAPTR_RO(v_))) {}
-
-  T operator[](R_xlen_t i) {
-    if (data_ != nullptr) return data_[i];
-    if (i < start_ || i >= start_ + static_cast<R_xlen_t>(buffer_.size())) fill(i);
-    return buffer_[i - start_];
-  }
-
- private:
-  void fill(R_xlen_t from) {
-    const R_xlen_t wanted = std::min(kInputRegion, size_ - from);
-    buffer_.resize(static_cast<std::size_t>(wanted));
-    T* buffer = buffer_.data();
-    cpp11::unwind_protect([&] {
-      // A region read may deliver fewer elements than asked, and says how many:
-      // the rest are read one at a time.
-      const R_xlen_t got = read_region(v_, from, wanted, buffer);
-      for (R_xlen_t k = std::max<R_xlen_t>(got, 0); k < wanted; ++k) {
-        read_element(v_, from + k, buffer + k);
-      }
-    });
-    start_ = from;
-  }
-
-  SEXP v_;
-  R_xlen_t size_;
-  const T* data_;
-  std::vector<T> buffer_;
-  R_xlen_t start_ = 0;
 };
 
 std::vector<Vertex> project_points(tarnwick::Transform& transform,
@@ -269,7 +204,13 @@ cpp11::r_vector<SEXP> densify_mesh(const cpp11::r_vector<double>& x,
         x_out.push_back(v.x);
         y_out.push_back(v.y);
       }
-      edge_cache.emplace(key, record);
+      // One entry for each distinct input edge: when it does not fit, it is the
+      // input that is too large.
+      try {
+        edge_cache.emplace(key, record);
+      } catch (const std::bad_alloc&) {
+        cpp11::stop(kInputTooLarge);
+      }
     }
 
     // Walk from i through the pair's points to j, backwards if the pair ran j to i.

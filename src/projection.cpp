@@ -1,9 +1,11 @@
 #include "cpp11.hpp"
 
 #include "arguments.h"
+#include "input.h"
 #include "tarnwick.h"
 #include "transformation.h"
 
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,20 +47,30 @@ void stop_transform_error() {
 
 namespace {
 
-// A copy of v for PROJ to overwrite, with v's attributes. (An rvalue SEXP would be
-// adopted by cpp11 as it is, not copied.)
-cpp11::writable::r_vector<double> writable_copy(const cpp11::r_vector<double>& v,
-                                                const char* name) {
-  cpp11::writable::r_vector<double> copy(cpp11::safe[Rf_shallow_duplicate](v.data()));
-  // PROJ writes as many values as the copy is told to hold. An ALTREP class whose
-  // Duplicate method is faulty can hand back another length: refused rather than
-  // written past its end or left half transformed.
-  if (copy.size() != v.size()) {
-    cpp11::stop("%s could not be copied: the copy has %.0f elements where %s has %.0f",
-                name, static_cast<double>(copy.size()), name,
-                static_cast<double>(v.size()));
+// A new double vector with v's values and attributes, read the way the densifiers
+// read their input. The input is never written to.
+cpp11::sexp copy_of(const cpp11::r_vector<double>& v) {
+  cpp11::sexp out(cpp11::safe[Rf_allocVector](REALSXP, v.size()));
+  read_all(v, REAL(out));
+  cpp11::safe[SHALLOW_DUPLICATE_ATTRIB](out, v.data());
+  return out;
+}
+
+// The points whose x or y is not finite, one bit each (none when there are none).
+std::vector<bool> find_missing(const double* x, const double* y, R_xlen_t n) {
+  std::vector<bool> missing;
+  for (R_xlen_t i = 0; i < n; ++i) {
+    if (tarnwick::is_finite_value(x[i]) && tarnwick::is_finite_value(y[i])) continue;
+    if (missing.empty()) {
+      try {
+        missing.assign(static_cast<std::size_t>(n), false);
+      } catch (const std::bad_alloc&) {
+        cpp11::stop(kInputTooLarge);
+      }
+    }
+    missing[static_cast<std::size_t>(i)] = true;
   }
-  return copy;
+  return missing;
 }
 
 cpp11::r_vector<SEXP> transform_coords(const cpp11::r_vector<SEXP>& coords,
@@ -76,27 +88,23 @@ cpp11::r_vector<SEXP> transform_coords(const cpp11::r_vector<SEXP>& coords,
   // vector in source units.
   check_same_length(x, y, "x", "y");
 
-  cpp11::writable::r_vector<double> x_out = writable_copy(x, "x");
-  cpp11::writable::r_vector<double> y_out = writable_copy(y, "y");
-  double* x_data = cpp11::safe[REAL](x_out.data());
-  double* y_data = cpp11::safe[REAL](y_out.data());
-  const R_xlen_t n = x_out.size();
+  const cpp11::sexp x_out = copy_of(x);
+  const cpp11::sexp y_out = copy_of(y);
+  double* x_data = REAL(x_out);
+  double* y_data = REAL(y_out);
+  const R_xlen_t n = x.size();
 
   // A missing point stays missing: for a non-finite input PROJ may write a real
   // position (the pole of a polar azimuthal, a finite x in a plate carree).
-  std::vector<R_xlen_t> missing;
-  for (R_xlen_t i = 0; i < n; ++i) {
-    if (!tarnwick::is_finite_value(x_data[i]) || !tarnwick::is_finite_value(y_data[i])) {
-      missing.push_back(i);
-    }
-  }
+  const std::vector<bool> missing = find_missing(x_data, y_data, n);
   proj_trans_generic(pj.get(), PJ_FWD, x_data, sizeof(double), n, y_data, sizeof(double),
-                     y_out.size(), nullptr, sizeof(double), 0, nullptr, sizeof(double),
-                     0);
+                     n, nullptr, sizeof(double), 0, nullptr, sizeof(double), 0);
   pj.reset();
-  for (const R_xlen_t i : missing) {
-    x_data[i] = NA_REAL;
-    y_data[i] = NA_REAL;
+  for (std::size_t i = 0; i < missing.size(); ++i) {
+    if (missing[i]) {
+      x_data[i] = NA_REAL;
+      y_data[i] = NA_REAL;
+    }
   }
 
   using namespace cpp11::literals;

@@ -122,7 +122,8 @@ step "testthat suite" "$status"
 
 # 5. Leak pass: every routine through its normal path and each of its error
 # paths, with full allocation stacks. Among them inputs whose element reads fail
-# (the ALTREP fixture of the tests, built without the sanitizers).
+# or that have no data pointer (the ALTREP fixture of the tests, built without
+# the sanitizers).
 echo "== Leak pass"
 status=0
 mkdir -p "$work/altrep"
@@ -174,7 +175,9 @@ calls <- list(
   quote(densify_path_cpp(failing("double", 20000, "short_region"), good, geo, ortho, 1e5, 6L)),
   quote(densify_mesh_cpp(good, good, edges, failing("integer", 20000, "short_region"), geo,
                          ortho, 1e5, 6L)),
-  quote(proj_coords(list(failing("double", 20000, "short_duplicate"), good), geo, ortho)),
+  quote(proj_coords(list(failing("double"), good), geo, ortho)),
+  quote(proj_coords(list(good, failing("double")), geo, ortho)),
+  quote(proj_coords(list(failing("double", 20000, "null_dataptr"), good), geo, ortho)),
   quote(proj_coords(list(c(x, NA), c(y, NaN)), geo, ortho))
 )
 errors <- 0

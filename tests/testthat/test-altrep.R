@@ -29,6 +29,16 @@ test_that("a failing read of an input reaches R as its own error and leaks nothi
     list(label = "mesh, s1", call = function() {
       densify_mesh_cpp(good, good, edges, failing_index(), "OGC:CRS84", "+proj=robin",
                        1e4, 4L)
+    }),
+    list(label = "proj_coords, x", call = function() {
+      proj_coords(list(failing_x(), good), "OGC:CRS84", "+proj=robin")
+    }),
+    list(label = "proj_coords, y", call = function() {
+      proj_coords(list(good, failing_x()), "OGC:CRS84", "+proj=robin")
+    }),
+    # x is read first, even where y would fail sooner.
+    list(label = "proj_coords, x and y", call = function() {
+      proj_coords(list(failing_x(), make("double", n, 3000)), "OGC:CRS84", "+proj=robin")
     })
   )
   for (case in cases) {
@@ -74,30 +84,40 @@ test_that("a region read that delivers fewer elements than asked gives the plain
     list(label = "mesh, s0", got = function() mesh(values, short("integer"), rev(indices)),
          want = function() mesh(values, indices, rev(indices))),
     list(label = "mesh, s1", got = function() mesh(values, rev(indices), short("integer")),
-         want = function() mesh(values, rev(indices), indices))
+         want = function() mesh(values, rev(indices), indices)),
+    list(label = "proj_coords, x",
+         got = function() proj_coords(list(short("double"), values), "OGC:CRS84", "+proj=robin"),
+         want = function() proj_coords(list(values, values), "OGC:CRS84", "+proj=robin")),
+    list(label = "proj_coords, y",
+         got = function() proj_coords(list(values, short("double")), "OGC:CRS84", "+proj=robin"),
+         want = function() proj_coords(list(values, values), "OGC:CRS84", "+proj=robin"))
   )
   for (case in cases) {
     expect_identical(case$got(), case$want(), label = case$label)
   }
 })
 
-test_that("a copy of another length than its input is refused before PROJ writes into it", {
-  # The class's Duplicate returns an ordinary vector half as long: PROJ, told the
-  # input's length, once wrote 200 KB past its end.
+test_that("proj_coords relies on neither the Duplicate nor the data pointer of an input", {
+  # Each class reads its elements correctly but copies itself badly or has no data
+  # pointer. Copied the ordinary way, these crashed R, let PROJ write into the
+  # caller's vector, or were refused with a wrong message.
   skip_on_cran()  # compiles the fixture
   make <- failing_vectors()
   n <- 50000
-  plain <- rep(0, n)
-  half <- function() make("double", n, n, "short_duplicate")
-  cases <- list(
-    list(label = "x", coords = function() list(half(), plain),
-         message = "x could not be copied: the copy has 25000 elements where x has 50000"),
-    list(label = "y", coords = function() list(plain, half()),
-         message = "y could not be copied: the copy has 25000 elements where y has 50000")
-  )
-  for (case in cases) {
-    expect_refused(proj_coords(case$coords(), "OGC:CRS84", "+proj=eqc"), case$message,
-                   label = case$label)
+  values <- as.double((seq_len(n) - 1) %% 80)
+  transform <- function(x, y) proj_coords(list(x, y), "OGC:CRS84", "+proj=eqc")
+  want <- transform(values, values)
+  faults <- c("short_duplicate", "self_duplicate", "integer_duplicate",
+              "altrep_duplicate", "null_dataptr")
+  for (fault in faults) {
+    for (slot in c("x", "y")) {
+      label <- paste(fault, "in", slot)
+      faulty <- make("double", n, n, fault)
+      got <- if (slot == "x") transform(faulty, values) else transform(values, faulty)
+      expect_identical(got, want, label = label)
+      # The caller's vector still holds its own values.
+      expect_identical(faulty[seq_len(n)], values, label = paste(label, "afterwards"))
+    }
   }
   # The package goes on working.
   expect_identical(proj_coords(list(0, 0), "OGC:CRS84", "+proj=eqc"), list(x = 0, y = 0))

@@ -536,6 +536,10 @@ test_that("running out of memory is reported in plain words, for the input or th
          call = "densify_mesh_cpp(x, x, integer(0), integer(0), 'OGC:CRS84', '+proj=eqc', 1e4, 1L)"),
     list(label = "path, 2^40 input points", message = input,
          call = "densify_path_cpp(as.double(1:2^40), as.double(1:2^40), 'OGC:CRS84', '+proj=eqc', 1e4, 0L)"),
+    # 4 million distinct edges at depth 0: 320 MB of points and segments fit, but
+    # not the record of the distinct edges besides them (about 270 MB).
+    list(label = "mesh, the record of distinct edges", message = input,
+         call = "densify_mesh_cpp(p, p, 0:(m - 1L), 1:m, '+proj=eqc', '+proj=eqc', 1e4, 0L)"),
     list(label = "path, output", message = output,
          call = "densify_path_cpp(c(0, 20), c(60, 60), 'OGC:CRS84', '+proj=eqc', 0, 40L)"),
     list(label = "mesh, output", message = output,
@@ -544,6 +548,8 @@ test_that("running out of memory is reported in plain words, for the input or th
   script <- c(
     "library(tarnwick)",
     "x <- 1e10:(1e10 + 1e9)",
+    "m <- 4000000L",
+    "p <- as.double(0:m)",
     vapply(cases, function(case) {
       sprintf("cat(tryCatch({%s; 'no error'}, error = conditionMessage), '\\n', sep = '')",
               case$call)

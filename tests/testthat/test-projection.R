@@ -262,11 +262,19 @@ test_that("a point with a missing or infinite coordinate comes back as NA in bot
     alone <- lapply(lines, function(l) proj_coords(l, lonlat_sphere, target))
     for (sep in missing_points) {
       label <- paste(target, "with", sep$label, "separators")
-      x <- c(lines[[1]]$x, sep$x, lines[[2]]$x)
-      y <- c(lines[[1]]$y, sep$y, lines[[2]]$y)
+      # Between the lines, and also first and last, where a scan that stops one
+      # short or starts one late would miss it.
+      x <- c(sep$x, lines[[1]]$x, sep$x, lines[[2]]$x, sep$x)
+      y <- c(sep$y, lines[[1]]$y, sep$y, lines[[2]]$y, sep$y)
       res <- proj_coords(list(x, y), lonlat_sphere, target)
-      expect_identical(res, list(x = c(alone[[1]]$x, NA, alone[[2]]$x),
-                                 y = c(alone[[1]]$y, NA, alone[[2]]$y)), label = label)
+      expect_identical(res, list(x = c(NA, alone[[1]]$x, NA, alone[[2]]$x, NA),
+                                 y = c(NA, alone[[1]]$y, NA, alone[[2]]$y, NA)),
+                       label = label)
+      # NA, not NaN, which expect_identical() would let pass.
+      separators <- c(1, length(x) - 3, length(x))
+      expect_true(identical(res$x[separators], rep(NA_real_, 3)) &&
+                    identical(res$y[separators], rep(NA_real_, 3)),
+                  label = paste(label, "are NA, not NaN"))
     }
   }
   # The copies keep their attributes around the missing point.
