@@ -56,19 +56,24 @@ cpp11::sexp copy_of(const cpp11::r_vector<double>& v) {
   return out;
 }
 
-// The points whose x or y is not finite, one bit each (none when there are none).
+bool is_missing(double x, double y) {
+  return !(tarnwick::is_finite_value(x) & tarnwick::is_finite_value(y));
+}
+
+// The points whose x or y is not finite, one bit each; empty when there are none,
+// as in most inputs, which then cost one pass without branches.
 std::vector<bool> find_missing(const double* x, const double* y, R_xlen_t n) {
+  bool any = false;
+  for (R_xlen_t i = 0; i < n; ++i) any |= is_missing(x[i], y[i]);
   std::vector<bool> missing;
+  if (!any) return missing;
+  try {
+    missing.assign(static_cast<std::size_t>(n), false);
+  } catch (const std::bad_alloc&) {
+    cpp11::stop(kInputTooLarge);
+  }
   for (R_xlen_t i = 0; i < n; ++i) {
-    if (tarnwick::is_finite_value(x[i]) && tarnwick::is_finite_value(y[i])) continue;
-    if (missing.empty()) {
-      try {
-        missing.assign(static_cast<std::size_t>(n), false);
-      } catch (const std::bad_alloc&) {
-        cpp11::stop(kInputTooLarge);
-      }
-    }
-    missing[static_cast<std::size_t>(i)] = true;
+    if (is_missing(x[i], y[i])) missing[static_cast<std::size_t>(i)] = true;
   }
   return missing;
 }
