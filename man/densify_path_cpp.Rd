@@ -21,9 +21,12 @@ given, and the segments touching it gain no points. Out-of-range values are not
 checked: they go to PROJ as they are.}
 \item{source_crs}{The CRS of \code{x} and \code{y}: a single string in any form
 PROJ accepts (\code{"EPSG:4326"}, \code{"OGC:CRS84"}, a PROJ string, WKT,
-PROJJSON). It should be geographic: \code{x} and \code{y} are read as degrees on
-a sphere whatever this says, and that is not checked. A missing string
-(\code{NA_character_}) is refused.}
+PROJJSON, or the name of a CRS in PROJ's database). PROJ matches names loosely
+(\code{"foo"} finds Amersfoort), so a misspelt name may not be an error. It
+should be geographic: \code{x} and \code{y} are read as degrees on a sphere
+whatever this says, and that is not checked; the output stays in this CRS. A
+missing string (\code{NA_character_}, which \code{sf::st_crs(g)$wkt} gives for
+a geometry without a CRS) is refused; a logical \code{NA} is not a string.}
 \item{target_crs}{The CRS in which the line will be drawn, as a single string;
 a missing string is refused.}
 \item{tolerance}{A single number with two readings. In \code{target_crs} units
@@ -31,15 +34,20 @@ a missing string is refused.}
 straight chord between the projected ends, and half the chord length below
 which a piece of at most 30 degrees of arc is left alone. In metres on a sphere
 of radius 6371008.8 m: the distance between two ends below which a piece is
-never split (for tolerances up to about 20,000 km, half the sphere's
-circumference). An integer is accepted, and so is \code{NA}, which acts like
-\code{NaN} (see Details).}
+never split. That test compares cosines, so above about 20,015 km, half the
+sphere's circumference, it wraps around: such tolerances are not meaningful
+(towards \code{"+proj=eqc +to_meter=1e-6"}, London to Los Angeles gets 2 points
+at a tolerance of 2.5e7 and 409 at 4e7). An integer is accepted, and so is
+\code{NA}, which acts like \code{NaN} (see Details). As a rule of thumb: about
+10000 for a world map in metres, and about 0.05 when \code{target_crs} is
+longitude and latitude, where its units are degrees.}
 \item{max_depth}{A single whole number: how many times a segment may be halved.
 A segment gains at most \code{2^max_depth - 1} points. Zero, a negative number
 or \code{NA} inserts nothing. A whole number beyond R's integer range (such as
 \code{Inf}) counts as the largest or smallest integer. 16 is plenty for most
 maps; large values with a small tolerance can ask for more points than there
-is memory for.}
+is memory for. \code{NA} and \code{Inf} are accepted; \code{2.5},
+\code{NaN} and \code{TRUE} are refused.}
 }
 \value{
 A list with two double vectors, \code{x} and \code{y}: the input points,
@@ -76,18 +84,6 @@ segment with one end beyond an orthographic horizon gains none at all (the
 README's globe recipe splits such lines into short pieces first). Each input
 point is projected once.
 
-A long call (a large \code{max_depth} with a small tolerance, or many points)
-can be interrupted as usual (Ctrl-C, or Esc in the R GUI): it stops and releases
-everything it made. Measured on one machine, it stopped 4 to 78 ms after the
-interrupt (median 14 ms), and 39 to 145 ms late in calls that already held 16
-million points. Its last step, copying the output into R's vectors and
-releasing its buffers, cannot be interrupted (0.2 to 0.4 s for 16 million
-output points): an interrupt sent then lets the call finish and takes effect in
-the R code that runs next. When memory runs out, the call
-ends with an error (see Errors); on systems that overcommit memory (Linux by
-default) the operating system may instead end the R session, so keep
-\code{max_depth} moderate with small tolerances.
-
 Segments follow the shorter way round: from longitude 170 to -170 the inserted
 points lie between 170 and 190, from -170 to 170 between -190 and -170. Inserted longitudes continue from the
 segment's first point, so they may lie outside -180 to 180; the input points
@@ -95,6 +91,12 @@ keep their own longitudes. Lines crossing the edge of an interrupted or
 world-wide projection are not cut: next to the edge, such a segment is split
 again and again (until the pieces are within \code{tolerance} on the sphere or
 \code{max_depth} is used up), and the line still jumps across the map.
+
+A target in longitude and latitude (a plain \code{plot()} of the degrees,
+target \code{"OGC:CRS84"}) has its units in degrees: the usual 10000 would
+allow pieces 20000 degrees long, so only pieces longer than 30 degrees are split
+and the line stays angular. About 0.05 follows the great circle smoothly (see
+the examples).
 
 Unusual tolerances: zero splits every curved piece down to \code{max_depth} and
 a straight, evenly split one not at all; a negative tolerance acts like its
@@ -104,19 +106,39 @@ outside the middle 60 per cent of the chord, or that span more than 30 degrees;
 \code{Inf} splits only pieces of more than 30 degrees.
 
 \subsection{Many lines at once}{
-Every call creates its own PROJ transformation and releases it at the end.
-Measured on one machine, that took 0.14 ms from \code{"OGC:CRS84"} to a PROJ
-string such as \code{"+proj=robin"}, 0.11 to 10 ms towards \code{"EPSG:3857"}
-depending on how the source is written, and 12 to 22 ms towards CRSs on another
-datum (\code{"EPSG:3338"}, \code{"EPSG:3035"}, \code{"EPSG:27700"}), however
-the two CRSs are written (the README gives the table). To densify many lines,
-join them into one path with an \code{NA}
-point between neighbouring lines (the layout that \code{maps::map()} and
-\code{graphics::lines()} use) and make one call: a segment touching the
-\code{NA} point gains no points, so the lines stay apart, and the result holds
-exactly the points that one call per line would give, joined with the same
-\code{NA} separators, in every projection. Split the result at its \code{NA}s
-to get the lines back.
+Every call creates its own PROJ transformation and releases it at the end, at a
+cost that depends on how the two CRSs are written (see \code{\link{tarnwick}}
+for the table). To densify many lines, join them into one path with an
+\code{NA} point between neighbouring lines (the layout that
+\code{maps::map()} and \code{graphics::lines()} use) and make one call: a
+segment touching the \code{NA} point gains no points, so the lines stay apart,
+and the result holds exactly the points that one call per line would give,
+joined with the same \code{NA} separators, in every projection. Split the
+result at its \code{NA}s to get the lines back. For the world map of the maps
+package (\code{maps::map("world")}: 80,431 points in 1,973 lines, 82,403 rows
+with the \code{NA} rows) towards \code{"+proj=ortho +lat_0=40"} at 10 km, one
+call per line took 0.28 s from \code{"OGC:CRS84"} and 4.9 s from
+\code{"EPSG:4326"}, and one joined call 0.014 s and 0.018 s. The repository's
+bench/RESULTS.md (item 6) has the benchmark's figures.
+}
+
+\subsection{Long calls}{
+A long call (a large \code{max_depth} with a small tolerance, or millions of
+points) can be interrupted as any R computation (Ctrl-C, or Esc in the R GUI):
+it stops, releases what it made, and the session goes on. Measured on 75
+interrupts sent at random times into calls that split one segment into 16
+million points or project 10 million input points: 4 to 78 ms from the
+interrupt to the stop, median 14 ms; late in calls that already held 16 million
+points, 39 to 145 ms (21 interrupts). The last step of a call, copying its
+output into R's vectors and releasing its buffers, cannot be interrupted: it
+took 0.05 to 0.1 s for 4 million output points, 0.2 to 0.4 s for 16 million and
+0.5 to 1 s for 23 million. An interrupt sent then lets the call finish, and
+takes effect in the R code that runs next.
+
+When memory runs out, the call ends with an error (see Errors). On systems that
+overcommit memory (Linux by default) the operating system may instead end the R
+session once memory runs out, so keep \code{max_depth} moderate with small
+tolerances.
 }
 }
 \section{Errors}{
@@ -179,6 +201,12 @@ densify_path_cpp(c(0, 0), c(0, 60), "OGC:CRS84", "+proj=merc", 10000, 16L)$y
 pacific <- densify_path_cpp(c(150, -150), c(-40, -40), "OGC:CRS84",
                             "+proj=ortho +lat_0=-40 +lon_0=180", 1000, 16L)
 round(pacific$x, 2)
+
+# A longitude/latitude target: the tolerance is in degrees
+flat <- densify_path_cpp(c(-0.4543, -118.4085), c(51.4700, 33.9416),
+                         "OGC:CRS84", "OGC:CRS84", 0.05, 16L)
+length(flat$x)   # with a tolerance of 10000, 5
+plot(flat$x, flat$y, type = "l")
 
 # Many lines in one call, kept apart by NA points
 paths <- list(list(x = c(0, 60), y = c(10, 10)),

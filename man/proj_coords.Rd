@@ -16,7 +16,9 @@ position, are double vectors: x (longitude or easting) and y (latitude or
 northing). Longitude comes first also for CRSs such as \code{"EPSG:4326"} whose
 official order is latitude first. Names and further elements are ignored:
 \code{list(y = a, x = b)} transforms \code{a} as x. Integer vectors are refused:
-use \code{as.double()}.}
+use \code{as.double()}. A matrix is refused: pass
+\code{as.data.frame(m)}, and \code{cbind(p$x, p$y)} turns the result back
+into a matrix.}
 \item{source_crs, target_crs}{Single strings in any form PROJ accepts
 (\code{"EPSG:4326"}, a PROJ string, WKT, PROJJSON); a missing string
 (\code{NA_character_}) is refused. Angles are
@@ -39,12 +41,13 @@ turned into \code{NA}. \code{is.finite()} finds both kinds.
 The transformation is one PROJ call, and it cannot be interrupted: a Ctrl-C
 pressed during it takes effect after it returns, in whatever R code runs next.
 Measured on one machine, it takes about 0.10 s per million points from
-\code{"OGC:CRS84"} to \code{"+proj=robin"} and 0.15 s to \code{"EPSG:3857"}. To
+\code{"OGC:CRS84"} to \code{"+proj=robin"} and 0.15 s to \code{"EPSG:3857"}
+(medians of 5 runs on 10 million points). To
 keep a very large transform interruptible, split the input into chunks (a
 million points each, say), make one call per chunk and join the results, as in
 the examples. Each call creates its own transformation, so each chunk pays the
 set-up again: from a tenth of a millisecond to about 20 ms, depending on the
-CRSs (see \code{\link{densify_path_cpp}}).
+CRSs (see \code{\link{tarnwick}} for the table).
 }
 \section{Errors}{
 Checked in this order:
@@ -66,12 +69,9 @@ error (code 4096)"}) and does not say which CRS failed; PROJ's own reason goes
 to the standard error stream only.
 \item \code{"x and y must have the same length (N and M)"}: the two vectors
 differ in length.
-\item \code{"x could not be copied: the copy has N elements where x has M"}
-(likewise for \code{y}): the copy of an input has another length than the
-input, which only a faulty ALTREP class can cause.
 }
-When the copies of the input do not fit in memory, R's own \code{"cannot
-allocate vector of size ..."} appears. These errors have no call. Errors that R
+When memory runs out as R allocates the result's vectors, R's own
+\code{"cannot allocate vector of size ..."} appears. These errors have no call. Errors that R
 raises itself while converting an argument, or while reading the elements of an
 ALTREP vector, keep the call.
 }

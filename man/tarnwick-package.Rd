@@ -25,15 +25,80 @@ in one PROJ call.
 
 Coordinates are longitude first, in degrees; the output of the densifiers stays
 in the source CRS, ready for \code{\link{proj_coords}}. Every call creates its
-own PROJ transformation and keeps nothing afterwards. Its set-up cost depends on
-the target and on how the two CRSs are written. Measured on one machine:
-towards a PROJ string such as \code{"+proj=robin"}, PROJ creates it about 15
-times faster from \code{"OGC:CRS84"} (0.14 ms) than from \code{"EPSG:4326"}
-(2.3 ms); towards \code{"EPSG:3857"}, the other way round (1.5 ms against
-0.11 ms); towards CRSs on another datum (\code{"EPSG:3338"},
-\code{"EPSG:3035"}, \code{"EPSG:27700"}) every spelling took 12 to 22 ms (the
-README gives the table). To densify many lines, join them with \code{NA} points
-and make one call (see \code{\link{densify_path_cpp}}).
+own PROJ transformation and keeps nothing afterwards. To densify many lines,
+join them with \code{NA} points and make one call (see
+\code{\link{densify_path_cpp}}).
+
+The tolerance is in the target's units: metres for most projections, about
+10000 for a world map; degrees when the target is longitude and latitude,
+about 0.05. A \code{max_depth} of 16 is plenty for most maps. The full rule is
+under Details in \code{\link{densify_path_cpp}}.
+}
+\section{Set-up cost: how the CRSs are spelled}{
+Every call creates its PROJ transformation, and that costs from a tenth of a
+millisecond to about 20 ms, depending on the target and on how both CRSs are
+written. One call on no points (PROJ 9.1.1, median of 60 calls, 15 for the
+last column, on a quiet machine; on a busy one every figure grows, so take the
+ratios rather than the times):
+
+\tabular{llll}{
+source CRS \tab to \code{"+proj=ortho +lat_0=40"} or \code{"+proj=robin"} \tab to \code{"EPSG:3857"} \tab to \code{"EPSG:3338"}, \code{"EPSG:3035"} or \code{"EPSG:27700"} \cr
+\code{"OGC:CRS84"} \tab 0.14 ms \tab 1.5 ms \tab 16 to 18 ms \cr
+\code{"+proj=longlat +datum=WGS84"} \tab 0.16 ms \tab 10 ms \tab 20 to 22 ms \cr
+\code{"EPSG:4326"} \tab 2.3 ms \tab 0.11 ms \tab 12 to 13 ms \cr
+}
+
+Towards a target given as a PROJ string, \code{"OGC:CRS84"} is set up about 15
+times faster than \code{"EPSG:4326"}. Towards \code{"EPSG:3857"} (Web
+Mercator, on WGS 84 as well) it is the other way round. Towards a CRS on another
+datum (NAD83 / Alaska Albers, ETRS89 / LAEA Europe, OSGB 1936 / British National
+Grid) every spelling costs 12 to 22 ms, and the spellings are within a factor of
+two of each other. The repository's bench/RESULTS.md (item 6) has a similar
+measurement, from the benchmarks.
+
+For longitude/latitude input the spellings give the same results (every
+transformation is normalised to longitude first), except towards a CRS on
+another datum, where PROJ may choose another operation for each spelling:
+towards \code{"EPSG:3338"} the world map of the maps package from
+\code{"OGC:CRS84"} and from \code{"EPSG:4326"} lies up to 65 m apart; towards
+\code{"EPSG:3035"} and \code{"EPSG:27700"} the results were identical. In one
+call on \code{NA}-joined lines the set-up is paid once and the spelling hardly
+matters.
+}
+\section{Errors}{
+The errors that tarnwick raises have no call (\code{conditionCall()} is
+\code{NULL}): the message is the whole text. R's \code{"cannot allocate vector
+of size ..."} has none either. Two kinds of error keep a call, the call to the
+tarnwick function, because R raises them itself: errors from R's own conversion
+of an argument (for example \code{"translating strings with "bytes" encoding is
+not allowed"}, for a CRS string marked as bytes), and errors raised while the
+elements of an ALTREP vector are read (the vector's class gives the message).
+
+The arguments are checked last to first, before anything else happens, so when
+several are wrong the error reported is the last bad argument's (the messages
+do not name arguments). Then the transformation is created, and then the
+lengths are compared. Each function's page lists its errors in order.
+
+\describe{
+\item{\code{Error creating transform: source_crs is missing (NA)}}{any function but \code{proj_version_cpp()}: \code{source_crs} is \code{NA} (likewise \code{target_crs is missing (NA)}; the source is reported when both are). Raised where the transformation would be created.}
+\item{\code{Error creating transform: } followed by PROJ's text for its error number}{PROJ cannot build a transformation between the two CRSs. The text is often generic: "Invalid value for an argument" (\code{"+proj=bogus"}), "Unknown error (code 4096)" (\code{"EPSG:999999"}), "Invalid PROJ string syntax" (\code{"nonsense"}). PROJ's own reason ("Unknown projection", "crs not found") goes to standard error only, and the message does not say which of the two CRSs failed. Raised before any point is read, so also for empty input.}
+\item{\code{x and y must have the same length (N and M)}}{\code{x} and \code{y} (for \code{proj_coords()}, the first two elements of \code{coords}) differ in length.}
+\item{\code{s0 and s1 must have the same length (N and M)}}{\code{densify_mesh_cpp()}: \code{s0} and \code{s1} differ in length.}
+\item{\code{edge index out of range}}{\code{densify_mesh_cpp()}: an index in \code{s0} or \code{s1} is negative, \code{NA}, or not below \code{length(x)}; nothing is returned.}
+\item{\code{too many points: at most 2147483647 are supported}}{\code{densify_mesh_cpp()}: \code{x} is longer than R's integer range.}
+\item{\code{too many edges: at most 2147483647 are supported}}{\code{densify_mesh_cpp()}: \code{s0} is longer than R's integer range.}
+\item{\code{too many output points: at most 2147483647 are supported}}{\code{densify_mesh_cpp()}: the inserted points would take the total past R's integer range.}
+\item{\code{coords must be a list whose first two elements are x and y}}{\code{proj_coords()}: the list has fewer than two elements.}
+\item{\code{not enough memory for the input: the input is too large for the memory available}}{\code{densify_path_cpp()}, \code{densify_mesh_cpp()}: the input points cannot be held in memory (for example \code{x} and \code{y} given as \code{as.double(1:2^40)}, a compact sequence that costs nothing until it is read).}
+\item{\code{not enough memory for the densified output: a larger tolerance or a smaller max_depth gives fewer points}}{\code{densify_path_cpp()}, \code{densify_mesh_cpp()}: the points asked for do not fit in memory.}
+\item{\code{cannot allocate vector of size ...} (R's own)}{memory runs out as R allocates a result vector.}
+\item{\code{Invalid input type, expected 'double' actual 'integer'}}{\code{x}, \code{y}, or one of the first two elements of \code{coords}, is not a double vector (the last word names the actual type, e.g. \code{'NULL'}, \code{'character'}).}
+\item{\code{Invalid input type, expected 'integer' actual 'double'}}{\code{s0} or \code{s1} is not an integer vector.}
+\item{\code{Invalid input type, expected 'list' actual 'double'}}{\code{coords} is not a list.}
+\item{\code{Expected string vector of length 1}}{a CRS is not a single string (a logical \code{NA} included).}
+\item{\code{Expected single double value}}{\code{tolerance} is not a single number, integer or double (\code{NA} is accepted, and acts like \code{NaN}).}
+\item{\code{Expected single integer value}}{\code{max_depth} is not a single integer, a single whole number or \code{NA} (for example \code{2.5}, \code{NaN}, \code{TRUE}).}
+}
 }
 \examples{
 # London Heathrow to Los Angeles on an orthographic globe: the straight chord

@@ -1,15 +1,16 @@
-# Draws the README's two pictures, both on an orthographic globe:
+# Draws the README's three pictures, two on an orthographic globe:
 # - man/figures/densify-orthographic.png: long flight routes and a 30-degree
 #   graticule as straight chords between their points (left) and densified along
 #   great circles by tarnwick (right);
 # - man/figures/densify-horizon.png: long routes with one airport beyond the
 #   horizon, densified for the globe alone (left) and split into short pieces
-#   first (right).
+#   first (right);
+# - man/figures/densify-world.png: the README's world-map recipe, in Robinson.
 # Then prints what it measured on them: how far the drawn parallels bow from the
 # true ones, and how much of each route is lost at the horizon.
 #
 # Usage, from the repository: Rscript tools/demo.R
-# Needs only base R graphics and the installed tarnwick package.
+# Needs base R graphics, the installed tarnwick package and maps.
 library(tarnwick)
 
 file_arg <- grep("^--file=", commandArgs(trailingOnly = FALSE), value = TRUE)
@@ -94,11 +95,14 @@ ortho <- globe(35, -35)
 routes <- list(c("LHR", "LAX"), c("FRA", "GRU"), c("DXB", "IAH"), c("JNB", "JFK"),
                c("MAD", "SCL"))
 
-# The graticule as a mesh: a point at every 30 degrees of longitude on the
-# parallels -60 to 60, one point at each pole, and edges along the meridians
-# (pole to pole) and along the parallels (all the way round).
-lons <- seq(-180, 150, by = 30)
+# The graticule as a mesh: the parallels -60 to 60 with a point every degree of
+# longitude (tarnwick follows great circles, so a parallel needs its own points
+# to stay a parallel), one point at each pole, and edges along the meridians
+# every 30 degrees (pole to pole, through the parallels' points) and along the
+# parallels (all the way round).
+lons <- seq(-180, 179, by = 1)
 lats <- seq(-60, 60, by = 30)
+meridian_lons <- which(lons %% 30 == 0)  # positions in lons
 grid <- expand.grid(lon = lons, lat = lats)
 px <- c(grid$lon, 0, 0)
 py <- c(grid$lat, -90, 90)
@@ -106,7 +110,7 @@ south <- length(px) - 1L  # 1-based indices of the poles
 north <- length(px)
 node <- function(i_lon, i_lat) (i_lat - 1L) * length(lons) + i_lon  # 1-based
 edges <- list()
-for (i in seq_along(lons)) {  # meridians
+for (i in meridian_lons) {  # meridians
   chain <- c(south, node(i, seq_along(lats)), north)
   edges[[length(edges) + 1]] <- cbind(head(chain, -1), tail(chain, -1))
 }
@@ -147,7 +151,7 @@ png(file.path(figures, "densify-orthographic.png"), width = 1200, height = 600, 
     pointsize = 12)
 par(mfrow = c(1, 2), mar = c(0.4, 0.4, 3.4, 0.4), oma = c(1.6, 0, 0, 0))
 chords_panel(raw_grid, raw_routes, "Straight chords between the points",
-             sprintf("%d routes (%d points), 30-degree graticule: %d points",
+             sprintf("%d routes (%d points); graticule: %d points, parallels a point every degree",
                      length(routes), 2L * length(routes), length(px)))
 chords_panel(dense_grid, dense_routes, "Densified along great circles",
              sprintf("tolerance %g km, max_depth %d: graticule %d points, routes %d points",
@@ -156,17 +160,11 @@ mtext(sprintf("Orthographic view (%s); segments with an end on the far side are 
               ortho), side = 1, outer = TRUE, line = 0.4, cex = 0.95, col = "#444444")
 invisible(dev.off())
 
-# How far the densified parallels bow from the true ones: the points of the edges
-# along each parallel (they come after the meridians' edges, a parallel at a time).
-meridian_edges <- length(lons) * (length(lats) + 1L)
-bow <- sapply(seq_along(lats), function(j) {
-  k <- meridian_edges + (j - 1L) * length(lons) + seq_along(lons) - 1L  # 0-based
-  on <- dense$parent %in% k
-  y <- dense$y[unique(c(dense$s0[on], dense$s1[on])) + 1L]
-  y[which.max(abs(y))]
-})
-bow_table <- data.frame(parallel = lats, reaches = round(bow, 4),
-                        off_km = round(abs(bow - lats) * pi / 180 * radius / 1000, 1))
+# How far the drawn parallels bow from the true ones: between two of their
+# points, a degree apart, the great circle reaches tan(lat) / cos(0.5 degree).
+reaches <- atan(tan(lats * pi / 180) / cos(0.5 * pi / 180)) * 180 / pi
+bow_table <- data.frame(parallel = lats, reaches = round(reaches, 5),
+                        off_m = round(abs(reaches - lats) * pi / 180 * radius))
 
 # ---- Picture 2: routes that cross the horizon --------------------------------
 
@@ -271,9 +269,81 @@ mtext(sprintf("Orthographic view (%s); first pass towards \"%s\", tolerance %g (
       col = "#444444")
 invisible(dev.off())
 
+# ---- Picture 3: a world map in Robinson ----------------------------------------
+# The README's world-map recipe, with a title and the airports marked.
+
+robin <- "+proj=robin"
+# Lines joined into one path with an NA point between neighbours.
+join <- function(l) list(x = unlist(lapply(l, function(p) c(NA, p$x)))[-1],
+                         y = unlist(lapply(l, function(p) c(NA, p$y)))[-1])
+# Cuts a line where its longitude crosses 180: adds the crossing point on each
+# side of the seam, with NA between them, so lines() draws no streak.
+cut_at_seam <- function(x, y) {
+  x <- (x + 180) %% 360 - 180
+  out_x <- x[1]
+  out_y <- y[1]
+  for (i in seq_along(x)[-1]) {
+    step <- x[i] - x[i - 1]
+    if (!is.na(step) && abs(step) > 180) {
+      side <- if (x[i - 1] > 0) 180 else -180
+      lat <- y[i - 1] + (y[i] - y[i - 1]) * (side - x[i - 1]) / (step - sign(step) * 360)
+      out_x <- c(out_x, side, NA, -side)
+      out_y <- c(out_y, lat, NA, lat)
+    }
+    out_x <- c(out_x, x[i])
+    out_y <- c(out_y, y[i])
+  }
+  list(x = out_x, y = out_y)
+}
+
+world <- maps::map("world", wrap = c(-180, 180), plot = FALSE)
+outlines <- proj_coords(world[c("x", "y")], wgs84, robin)
+meridians <- lapply(seq(-150, 150, by = 30), function(lon)
+  list(x = rep(lon, 3), y = c(-90, 0, 90)))
+parallels <- lapply(seq(-60, 60, by = 30), function(lat)
+  list(x = seq(-180, 180, by = 1), y = rep(lat, 361)))
+graticule <- join(c(meridians, parallels))
+graticule <- densify_path_cpp(graticule$x, graticule$y, wgs84, robin, tolerance, max_depth)
+graticule <- proj_coords(graticule, wgs84, robin)
+frame <- proj_coords(list(x = c(seq(-180, 180), rep(180, 181), seq(180, -180), rep(-180, 181)),
+                          y = c(rep(-90, 361), seq(-90, 90), rep(90, 361), seq(90, -90))),
+                     wgs84, robin)
+world_routes <- list(c("LHR", "LAX"), c("LAX", "SYD"), c("AKL", "SCL"), c("JFK", "SIN"),
+                     c("DXB", "IAH"), c("JNB", "JFK"))
+airports <- rbind(airports, AKL = c(174.7850, -37.0082))  # Auckland
+world_points <- 0L
+png(file.path(figures, "densify-world.png"), width = 1200, height = 660, res = 96,
+    pointsize = 12)
+par(mar = c(1.6, 0.4, 3.4, 0.4))
+plot(frame$x, frame$y, type = "n", asp = 1, axes = FALSE, xlab = "", ylab = "")
+polygon(frame$x, frame$y, col = "#eef4fa", border = NA)
+lines(graticule$x, graticule$y, col = "#b4c0cc")
+lines(outlines$x, outlines$y, col = "#5f6f5f")
+for (k in seq_along(world_routes)) {
+  ends <- airports[world_routes[[k]], ]
+  d <- densify_path_cpp(ends[, 1], ends[, 2], wgs84, robin, tolerance, max_depth)
+  world_points <- world_points + length(d$x)
+  p <- proj_coords(cut_at_seam(d$x, d$y), wgs84, robin)
+  lines(p$x, p$y, col = palette7[k], lwd = 3)
+}
+polygon(frame$x, frame$y, border = "#5a6b7b", lwd = 1.5)
+codes <- unique(unlist(world_routes))
+a <- project(airports[codes, 1], airports[codes, 2], robin)
+points(a$x, a$y, pch = 21, bg = "white", col = "#222222", cex = 1.2, lwd = 1.5)
+text(a$x, a$y, codes, pos = c(LHR = 3, LAX = 2, SYD = 2, AKL = 4, SCL = 2, JFK = 1,
+                              SIN = 4, DXB = 3, IAH = 1, JNB = 4)[codes],
+     offset = 0.5, cex = 0.95, font = 2, col = "#222222")
+titles("Long flight routes on a Robinson world map",
+       sprintf("%d routes densified at %g km (%d points), cut at 180 degrees; graticule every 30 degrees",
+               length(world_routes), tolerance / 1000, world_points))
+mtext("Outlines: maps::map(\"world\", wrap = c(-180, 180)); parallels a point every degree",
+      side = 1, line = 0.3, cex = 0.95, col = "#444444")
+invisible(dev.off())
+
 cat("wrote", normalizePath(file.path(figures, "densify-orthographic.png")), "\n")
-cat("wrote", normalizePath(file.path(figures, "densify-horizon.png")), "\n\n")
-cat("Densified parallels of the 30-degree graticule, between two of its points:\n")
+cat("wrote", normalizePath(file.path(figures, "densify-horizon.png")), "\n")
+cat("wrote", normalizePath(file.path(figures, "densify-world.png")), "\n\n")
+cat("Parallels of the graticule, midway between two of its points a degree apart:\n")
 print(bow_table, row.names = FALSE)
 cat("\nRoutes on", horizon_globe, "(lost: the arc from the last point drawn to the horizon)\n")
 print(measured, row.names = FALSE)

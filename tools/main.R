@@ -21,14 +21,26 @@ for (route in names(routes)) {
   for (target in names(targets)) {
     for (tolerance in c(10000, 1000)) {
       d <- densify_path_cpp(r$x, r$y, wgs84, targets[[target]], tolerance, 16L)
+      # An end that cannot be projected (beyond an orthographic horizon) leaves
+      # the segment unsplit: say so, or "points_after 2" looks like a fault.
+      ends <- proj_coords(r, wgs84, targets[[target]])
+      hidden <- !(is.finite(ends$x) & is.finite(ends$y))
       rows[[length(rows) + 1]] <- data.frame(
         route = route, projection = target, tolerance_m = tolerance,
-        points_before = length(r$x), points_after = length(d$x)
+        points_before = length(r$x), points_after = length(d$x),
+        note = if (any(hidden)) "an end is beyond the horizon" else ""
       )
     }
   }
 }
+options(width = 120)  # one line per row, note included
 print(do.call(rbind, rows), row.names = FALSE)
+cat("\n")
+writeLines(strwrap(paste(
+  "A segment with an end beyond the horizon of the orthographic view gains no",
+  "points: that end cannot be projected, so the segment cannot be measured on",
+  "the map and is left as it is. The README's globe recipe keeps such routes",
+  "up to near the horizon."), 80))
 
 r <- routes[["London - Los Angeles"]]
 d <- densify_path_cpp(r$x, r$y, wgs84, targets[["robinson"]], 10000, 16L)
