@@ -13,6 +13,13 @@
 #include "cpp11/protect.hpp"
 #include "cpp11/r_vector.hpp"
 
+// Whole, as cpp11 tests a double before taking it as an integer (an infinity
+// counts). Spelled out here: cpp11 renamed its own test in 0.5.
+inline bool is_whole_double(double value) {
+  double whole;
+  return std::modf(value, &whole) == 0.0;
+}
+
 namespace cpp11 {
 
 // The depth conversion as cpp11 defines it, except that a whole double outside
@@ -26,7 +33,7 @@ inline int as_cpp<int>(SEXP from) {
     if (Rf_xlength(from) == 1) {
       const double value = REAL_ELT(from, 0);
       if (ISNA(value)) return NA_INTEGER;
-      if (is_convertable_without_loss_to_integer(value)) {
+      if (is_whole_double(value)) {
         if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
         if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
         return static_cast<int>(value);
