@@ -81,7 +81,10 @@ failed; PROJ's own reason goes to the standard error stream only.
 \item \code{"too many points: at most 2147483647 are supported"} and
 \code{"too many edges: at most 2147483647 are supported"};
 \item \code{"not enough memory for the input: the input is too large for the
-memory available"}: the input points cannot be held;
+memory available"}: the input points, room for the segments of the input's
+edges, or the record of its distinct edges cannot be held (the last is found
+while the edges are read, so it can come before an out-of-range index further
+on);
 \item \code{"edge index out of range"}: an index in \code{s0} or \code{s1} is
 negative, \code{NA}, or not below \code{length(x)}. Nothing is returned, even
 when earlier edges were valid.

@@ -28,7 +28,9 @@ in degrees.}
 A list with two double vectors, \code{x} and \code{y}: transformed copies of
 the first two elements of \code{coords}, in target-CRS units, each keeping its
 input's length and attributes (names, dimensions). The vectors in
-\code{coords} are not changed.
+\code{coords} are not changed. An ALTREP input (a compact sequence, a
+file-backed vector) is read through its elements, as the densifiers read
+theirs; its data pointer and its own copy method are not used.
 
 A point whose input x or y is not finite (\code{NA}, \code{NaN}, \code{Inf},
 \code{-Inf}) comes back \code{NA} in both coordinates, whatever PROJ writes for
@@ -69,6 +71,9 @@ error (code 4096)"}) and does not say which CRS failed; PROJ's own reason goes
 to the standard error stream only.
 \item \code{"x and y must have the same length (N and M)"}: the two vectors
 differ in length.
+\item \code{"not enough memory for the input: the input is too large for the
+memory available"}: some points are missing (see Value), and even one bit per
+point to record which cannot be had.
 }
 When memory runs out as R allocates the result's vectors, R's own
 \code{"cannot allocate vector of size ..."} appears. These errors have no call. Errors that R
