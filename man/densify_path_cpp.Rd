@@ -135,6 +135,17 @@ took 0.05 to 0.1 s for 4 million output points, 0.2 to 0.4 s for 16 million and
 0.5 to 1 s for 23 million. An interrupt sent then lets the call finish, and
 takes effect in the R code that runs next.
 
+Where one segment gets millions of points, one more step cannot be
+interrupted: the buffer that holds the segment's points grows by copying
+itself whole, and an interrupt waits for the copy. The bound grows with the
+points of the largest segment. Splitting one segment into 16,777,217 points
+(\code{densify_path_cpp(c(0, 90), c(0, 45), "OGC:CRS84", "+proj=robin", 0,
+24L)}, about 5 s), the longest step without an interrupt check took 0.16 to
+0.18 s, and the final copy 0.3 s, on one machine (bench/interrupt-delay.R:
+interrupts at random times stopped it in 3 to 61 ms); on slower memory, stops
+up to 0.8 s after the interrupt have been seen. Below a million points in a
+segment these steps take at most a few tens of milliseconds.
+
 When memory runs out, the call ends with an error (see Errors). On systems that
 overcommit memory (Linux by default) the operating system may instead end the R
 session once memory runs out, so keep \code{max_depth} moderate with small
