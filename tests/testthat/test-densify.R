@@ -460,6 +460,23 @@ test_that("points that cannot be projected leave their segments unsplit", {
                    list(x = c(150, 0), y = c(0, 0)))
 })
 
+test_that("points are projected at the reference epoch of a time-dependent transformation", {
+  # fixtures/drifting-crs.json: a longitude/latitude CRS bound to WGS 84 by a
+  # Helmert transformation that is zero at its reference epoch, 2000, and moves
+  # points 6500 m a year along the geocentric X axis. Given no time, PROJ applies
+  # it at that epoch, where it is the identity. At year 0 it would move the points
+  # near (0, 0) 13,000 km, to the far side of the orthographic view, and nothing
+  # would be split.
+  drifting <- paste(readLines(test_path("fixtures", "drifting-crs.json")), collapse = "\n")
+  ortho_wgs84 <- "+proj=ortho +lon_0=0 +lat_0=0 +datum=WGS84"
+  x <- c(-40, 30, 40)
+  y <- c(-30, 20, -10)
+  r <- densify_path_cpp(x, y, drifting, ortho_wgs84, 1e4, 4L)
+  # The first segment is longer than 30 degrees: it is split.
+  expect_gt(length(r$x), 3)
+  expect_equal(r, densify_path_cpp(x, y, "OGC:CRS84", ortho_wgs84, 1e4, 4L))
+})
+
 test_that("a midpoint that cannot be projected stops its piece, even a long one", {
   # (-90, 0) and (90, 0) are antipodal, on the rim of the view centred on
   # longitude 180; their midpoint (0, 0) is on its far side. In the plate
