@@ -587,15 +587,20 @@ test_that("running out of memory is reported in plain words, for the input or th
     list(label = "mesh, output", message = output,
          call = "densify_mesh_cpp(c(0, 20), c(60, 60), 0L, 1L, 'OGC:CRS84', '+proj=eqc', 0, 40L)")
   )
+  # The process size is read from /proc: without it, the cases that need room()
+  # are left out.
+  if (!file.exists("/proc/self/status")) {
+    cases <- Filter(function(case) !grepl("room()", case$call, fixed = TRUE), cases)
+  }
   limit <- 600000  # KiB
   script <- c(
     "library(tarnwick)",
     "x <- 1e10:(1e10 + 1e9)",
-    "status <- function(field) {",
+    "room <- function() {",
     "  s <- readLines('/proc/self/status')",
-    "  as.numeric(gsub('[^0-9]', '', s[startsWith(s, paste0(field, ':'))])) * 1024",
+    sprintf("  %d * 1024 - as.numeric(gsub('[^0-9]', '', s[startsWith(s, 'VmSize:')])) * 1024",
+            limit),
     "}",
-    sprintf("room <- function() %d * 1024 - status('VmSize')", limit),
     # Opens PROJ's database before room() is first measured.
     "invisible(densify_path_cpp(0, 0, 'OGC:CRS84', 'OGC:CRS84', 1e4, 0L))",
     vapply(cases, function(case) {
