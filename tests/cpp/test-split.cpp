@@ -238,18 +238,21 @@ TEST_CASE("split: NaN tolerance splits only long or unevenly split pieces") {
   CHECK_EQ(split(r, linear(0, 60), linear(20, 60), 20).size(), 0u);
   check_equator(split(r, linear(0, 0), linear(40, 0), 20), std::vector<double>(1, 20.0));
 
-  // Ends 10 degrees apart on the sphere, their images 10 units apart in the plane
-  // or coinciding; the midpoint is placed by a fixed transform. Coinciding images
-  // leave no chord to measure the midpoint against, so wherever it lies the piece
-  // is not split.
+  // Ends 10 degrees apart on the sphere, their images 10 units apart in the plane,
+  // coinciding, or so close that the square of their distance underflows to zero;
+  // the midpoint is placed by a fixed transform. Such images leave no chord to
+  // measure the midpoint against, so wherever it lies the piece is not split.
+  // (Divided by that zero, the midpoint's position along the chord would be
+  // infinite, and the piece split.)
   struct Row {
     double b_px;
     double placed_x, placed_y;
     std::size_t points;
   };
   const Row rows[] = {
-      {10, 1, 0, 1},  {10, 9, 0, 1}, {10, 5, 1e6, 0}, {10, 3, 1e6, 0},
-      {0, 5, 1e6, 0}, {0, 0, 0, 0},  {0, 1, 0, 0},
+      {10, 1, 0, 1},  {10, 9, 0, 1}, {10, 5, 1e6, 0},     {10, 3, 1e6, 0},
+      {0, 5, 1e6, 0}, {0, 0, 0, 0},  {0, 1, 0, 0},        {1e-170, 1, 0, 0},
+      {-1e-170, 1, 0, 0},
   };
   const Vertex a = vertex(0, 0, 0, 0);
   for (std::size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i) {

@@ -64,7 +64,7 @@ expect_creation_error <- function(object, label = NULL) {
 }
 
 # Builds the faulty ALTREP classes of fixtures/failing_altrep.c; returns a
-# function(kind, length, readable, fault) that makes one vector, or skips.
+# function(kind, length, readable, fault, name) that makes one vector, or skips.
 failing_vectors <- function() {
   r <- file.path(R.home("bin"), "R")
   cc <- strsplit(trimws(system2(r, c("CMD", "config", "CC"), stdout = TRUE)), " ")[[1]][1]
@@ -80,7 +80,7 @@ failing_vectors <- function() {
   expect_true(file.exists(lib), label = paste(log, collapse = "\n"))
   dll <- dyn.load(lib)
   make <- getNativeSymbolInfo("make_failing", dll)
-  function(kind, length, readable = length, fault = "none") {
-    .Call(make, kind, as.double(length), as.double(readable), fault)
+  function(kind, length, readable = length, fault = "none", name = "this vector") {
+    .Call(make, kind, as.double(length), as.double(readable), fault, name)
   }
 }

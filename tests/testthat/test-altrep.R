@@ -8,8 +8,8 @@ test_that("a failing read of an input reaches R as its own error and leaks nothi
   message <- "the source of this vector failed at element 5001"
   good <- as.double(seq_len(n) %% 80)
   edges <- rep(c(0L, 1L), n / 2)
-  failing_x <- function() make("double", n, 5000)
-  failing_index <- function() make("integer", n, 5000)
+  failing_x <- function(name = "this vector") make("double", n, 5000, name = name)
+  failing_index <- function(name = "this vector") make("integer", n, 5000, name = name)
   expect_identical(failing_x()[1:3], c(0, 1, 2))
   cases <- list(
     list(label = "path, x", call = function() {
@@ -17,6 +17,11 @@ test_that("a failing read of an input reaches R as its own error and leaks nothi
     }),
     list(label = "path, y", call = function() {
       densify_path_cpp(good, failing_x(), "OGC:CRS84", "+proj=robin", 1e4, 4L)
+    }),
+    # When both fail at the same element, x is read first and its error is the one.
+    list(label = "path, x and y", message = "the source of x failed at element 5001",
+         call = function() {
+      densify_path_cpp(failing_x("x"), failing_x("y"), "OGC:CRS84", "+proj=robin", 1e4, 4L)
     }),
     list(label = "mesh, x", call = function() {
       densify_mesh_cpp(failing_x(), good, edges, rev(edges), "OGC:CRS84", "+proj=robin",
@@ -30,19 +35,30 @@ test_that("a failing read of an input reaches R as its own error and leaks nothi
       densify_mesh_cpp(good, good, edges, failing_index(), "OGC:CRS84", "+proj=robin",
                        1e4, 4L)
     }),
+    list(label = "mesh, x and y", message = "the source of x failed at element 5001",
+         call = function() {
+      densify_mesh_cpp(failing_x("x"), failing_x("y"), edges, rev(edges), "OGC:CRS84",
+                       "+proj=robin", 1e4, 4L)
+    }),
+    list(label = "mesh, s0 and s1", message = "the source of s0 failed at element 5001",
+         call = function() {
+      densify_mesh_cpp(good, good, failing_index("s0"), failing_index("s1"), "OGC:CRS84",
+                       "+proj=robin", 1e4, 4L)
+    }),
     list(label = "proj_coords, x", call = function() {
       proj_coords(list(failing_x(), good), "OGC:CRS84", "+proj=robin")
     }),
     list(label = "proj_coords, y", call = function() {
       proj_coords(list(good, failing_x()), "OGC:CRS84", "+proj=robin")
     }),
-    # x is read first, even where y would fail sooner.
-    list(label = "proj_coords, x and y", call = function() {
-      proj_coords(list(failing_x(), make("double", n, 3000)), "OGC:CRS84", "+proj=robin")
+    list(label = "proj_coords, x and y", message = "the source of x failed at element 5001",
+         call = function() {
+      proj_coords(list(failing_x("x"), failing_x("y")), "OGC:CRS84", "+proj=robin")
     })
   )
   for (case in cases) {
-    expect_error(case$call(), message, fixed = TRUE, label = case$label)
+    want <- if (is.null(case$message)) message else case$message
+    expect_error(case$call(), want, fixed = TRUE, label = case$label)
   }
 
   # Nothing of a failed call stays behind: the process does not grow with

@@ -460,6 +460,23 @@ test_that("points that cannot be projected leave their segments unsplit", {
                    list(x = c(150, 0), y = c(0, 0)))
 })
 
+test_that("points are projected at the reference epoch of a time-dependent transformation", {
+  # fixtures/drifting-crs.json: a longitude/latitude CRS bound to WGS 84 by a
+  # Helmert transformation that is zero at its reference epoch, 2000, and moves
+  # points 6500 m a year along the geocentric X axis. Given no time, PROJ applies
+  # it at that epoch, where it is the identity. At year 0 it would move the points
+  # near (0, 0) 13,000 km, to the far side of the orthographic view, and nothing
+  # would be split.
+  drifting <- paste(readLines(test_path("fixtures", "drifting-crs.json")), collapse = "\n")
+  ortho_wgs84 <- "+proj=ortho +lon_0=0 +lat_0=0 +datum=WGS84"
+  x <- c(-40, 30, 40)
+  y <- c(-30, 20, -10)
+  r <- densify_path_cpp(x, y, drifting, ortho_wgs84, 1e4, 4L)
+  # The first segment is longer than 30 degrees: it is split.
+  expect_gt(length(r$x), 3)
+  expect_equal(r, densify_path_cpp(x, y, "OGC:CRS84", ortho_wgs84, 1e4, 4L))
+})
+
 test_that("a midpoint that cannot be projected stops its piece, even a long one", {
   # (-90, 0) and (90, 0) are antipodal, on the rim of the view centred on
   # longitude 180; their midpoint (0, 0) is on its far side. In the plate
@@ -522,6 +539,13 @@ test_that("running out of memory is reported in plain words, for the input or th
   # points need 40 GB of projected points, 2^40 points 44 TB. The outputs that do
   # not fit come from one curved piece split with a zero tolerance down to depth
   # 40, about 2^26 points before its pieces become too short to split (2.7 GB).
+  # Between the two, the output buffers sized by the input. room() is the address
+  # space the child has left; the number of points or edges is chosen so that the
+  # buffers reserved before the one under test fit in it, and that one does not,
+  # each by at least 7 per cent of it (30 MB). A point takes 40 bytes in the list
+  # of projected points, then 16 in each of the path's two outputs, 8 in each of
+  # the mesh's; an edge takes 8 bytes in each of s0, s1 and parent. The identity
+  # transformation keeps the projection of millions of points short.
   skip_on_cran()  # a child R process under ulimit
   skip_on_os(c("windows", "mac", "solaris"))
   skip_if(grepl("asan", Sys.getenv("LD_PRELOAD")), "the sanitizer needs more address space")
@@ -536,20 +560,54 @@ test_that("running out of memory is reported in plain words, for the input or th
          call = "densify_mesh_cpp(x, x, integer(0), integer(0), 'OGC:CRS84', '+proj=eqc', 1e4, 1L)"),
     list(label = "path, 2^40 input points", message = input,
          call = "densify_path_cpp(as.double(1:2^40), as.double(1:2^40), 'OGC:CRS84', '+proj=eqc', 1e4, 0L)"),
-    # 4 million distinct edges at depth 0: 320 MB of points and segments fit, but
-    # not the record of the distinct edges besides them (about 270 MB).
+    list(label = "path, first output buffer", message = input,
+         call = paste("n <- room() %/% 48; densify_path_cpp(as.double(1:n), as.double(1:n),",
+                      "'OGC:CRS84', 'OGC:CRS84', 1e4, 0L)")),
+    list(label = "path, second output buffer", message = input,
+         call = paste("n <- room() %/% 64; densify_path_cpp(as.double(1:n), as.double(1:n),",
+                      "'OGC:CRS84', 'OGC:CRS84', 1e4, 0L)")),
+    list(label = "mesh, x of the output", message = input,
+         call = paste("n <- room() %/% 44; densify_mesh_cpp(as.double(1:n), as.double(1:n),",
+                      "integer(0), integer(0), 'OGC:CRS84', 'OGC:CRS84', 1e4, 0L)")),
+    list(label = "mesh, y of the output", message = input,
+         call = paste("n <- room() %/% 52; densify_mesh_cpp(as.double(1:n), as.double(1:n),",
+                      "integer(0), integer(0), 'OGC:CRS84', 'OGC:CRS84', 1e4, 0L)")),
+    # The edges are never read: their buffers are reserved first.
+    list(label = "mesh, s0 of the output", message = input,
+         call = paste("m <- room() %/% 4; densify_mesh_cpp(c(0, 1), c(0, 1), 1:m, 1:m,",
+                      "'OGC:CRS84', 'OGC:CRS84', 1e4, 0L)")),
+    list(label = "mesh, s1 of the output", message = input,
+         call = paste("m <- room() %/% 12; densify_mesh_cpp(c(0, 1), c(0, 1), 1:m, 1:m,",
+                      "'OGC:CRS84', 'OGC:CRS84', 1e4, 0L)")),
+    list(label = "mesh, parent of the output", message = input,
+         call = paste("m <- room() %/% 20; densify_mesh_cpp(c(0, 1), c(0, 1), 1:m, 1:m,",
+                      "'OGC:CRS84', 'OGC:CRS84', 1e4, 0L)")),
+    # Distinct edges at depth 0: the points and room for the segments (80 bytes an
+    # edge) fit, but not the record of the distinct edges besides them (about 60).
     list(label = "mesh, the record of distinct edges", message = input,
-         call = "densify_mesh_cpp(p, p, 0:(m - 1L), 1:m, '+proj=eqc', '+proj=eqc', 1e4, 0L)"),
+         call = paste("m <- room() %/% 100; p <- as.double(0:m); densify_mesh_cpp(p, p,",
+                      "0:(m - 1), 1:m, '+proj=eqc', '+proj=eqc', 1e4, 0L)")),
     list(label = "path, output", message = output,
          call = "densify_path_cpp(c(0, 20), c(60, 60), 'OGC:CRS84', '+proj=eqc', 0, 40L)"),
     list(label = "mesh, output", message = output,
          call = "densify_mesh_cpp(c(0, 20), c(60, 60), 0L, 1L, 'OGC:CRS84', '+proj=eqc', 0, 40L)")
   )
+  # The process size is read from /proc: without it, the cases that need room()
+  # are left out.
+  if (!file.exists("/proc/self/status")) {
+    cases <- Filter(function(case) !grepl("room()", case$call, fixed = TRUE), cases)
+  }
+  limit <- 600000  # KiB
   script <- c(
     "library(tarnwick)",
     "x <- 1e10:(1e10 + 1e9)",
-    "m <- 4000000L",
-    "p <- as.double(0:m)",
+    "room <- function() {",
+    "  s <- readLines('/proc/self/status')",
+    sprintf("  %d * 1024 - as.numeric(gsub('[^0-9]', '', s[startsWith(s, 'VmSize:')])) * 1024",
+            limit),
+    "}",
+    # Opens PROJ's database before room() is first measured.
+    "invisible(densify_path_cpp(0, 0, 'OGC:CRS84', 'OGC:CRS84', 1e4, 0L))",
     vapply(cases, function(case) {
       sprintf("cat(tryCatch({%s; 'no error'}, error = conditionMessage), '\\n', sep = '')",
               case$call)
@@ -559,7 +617,7 @@ test_that("running out of memory is reported in plain words, for the input or th
   writeLines(script, file)
   rscript <- file.path(R.home("bin"), "Rscript")
   out <- suppressWarnings(system2("sh", c("-c", shQuote(sprintf(
-    "ulimit -v 600000 && exec %s %s", shQuote(rscript), shQuote(file)
+    "ulimit -v %d && exec %s %s", limit, shQuote(rscript), shQuote(file)
   ))), stdout = TRUE, stderr = FALSE))
   expect_length(out, length(cases))
   for (k in seq_along(cases)) {

@@ -52,6 +52,11 @@ test_that("the release in use is of the major release the package was built agai
   # library's ABI name changes with it. (What pkg-config says now may concern
   # another PROJ than the one loaded.)
   file <- system.file("proj-version", package = "tarnwick")
+  # Every build from source outside Windows runs configure, which must write the
+  # file; without it this test would pass unseen.
+  if (.Platform$OS.type == "unix" && identical(Sys.getenv("NOT_CRAN"), "true")) {
+    expect_true(nzchar(file), label = "configure recorded the PROJ release")
+  }
   skip_if(!nzchar(file), "the build recorded no PROJ release")
   built <- readLines(file)
   expect_length(built, 1)
