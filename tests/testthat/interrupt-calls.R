@@ -16,15 +16,15 @@
 # solves a geodesic on the ellipsoid.
 interrupt_target <- "+proj=aeqd +lat_0=50 +lon_0=10 +ellps=intl +towgs84=-87,-98,-121"
 # The International Map of the World polyconic on NAD27 (Clarke 1866), whose
-# inverse is found by iteration, in units of 0.6 m and with its false origin
-# such that the units 1e10 to 1e10 + 5e6 - 1 run along its diagonal from
+# inverse is found by iteration, in units of 0.3 m and with its false origin
+# such that the units 1e10 to 1e10 + 1e7 - 1 run along its diagonal from
 # (1,500 km, 1,500 km) to (4,500 km, 4,500 km) (32 to 44 N, 17 to 64 E), and as
 # compact sequences take no memory. Each input point is taken back to the
-# ellipsoid by that iteration, shifted twice and projected as above: about four
-# times the cost of a point of interrupt_target alone.
+# ellipsoid by that iteration, shifted twice and projected as above: about twice
+# the cost of a point of an azimuthal equidistant source.
 interrupt_source <- paste("+proj=imw_p +lat_1=20 +lat_2=50 +ellps=clrk66",
-                          "+towgs84=-8,160,176 +x_0=5998500000 +y_0=5998500000",
-                          "+to_meter=0.6")
+                          "+towgs84=-8,160,176 +x_0=2998500000 +y_0=2998500000",
+                          "+to_meter=0.3")
 
 # CPU seconds the child spends in a call before the test interrupts it: far
 # more than the call's set-up (converting its arguments and creating the PROJ
@@ -49,10 +49,10 @@ interrupt_calls <- function() {
       seq(0L, 4998L, by = 2L), seq(1L, 4999L, by = 2L), "OGC:CRS84",
       .(interrupt_target), 6e-4, 14L
     )),
-    # 5 million input points given as compact sequences, and no subdivision:
-    # 200 MB of projected points (40 bytes each) to free when interrupted.
+    # 10 million input points given as compact sequences, and no subdivision:
+    # 400 MB of projected points (40 bytes each) to free when interrupted.
     input_points = bquote(densify_path_cpp(
-      1e10:(1e10 + 5e6 - 1), 1e10:(1e10 + 5e6 - 1), .(interrupt_source),
+      1e10:(1e10 + 1e7 - 1), 1e10:(1e10 + 1e7 - 1), .(interrupt_source),
       .(interrupt_target), 1e4, 0L
     ))
   )
