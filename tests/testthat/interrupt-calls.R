@@ -8,8 +8,8 @@
 # midpoints that are projected and then dropped, not from a huge output.
 # An interrupt unwinds the call, which frees buffers sized by its input; under
 # AddressSanitizer freeing costs time in proportion to the size of the buffer,
-# touched or not (its whole shadow is poisoned), so the input must stay small
-# too: few points, each costly.
+# touched or not (its whole shadow is poisoned), so the input points are few
+# for their time: each is costly to project.
 
 # An azimuthal equidistant map on ED50 (International 1924 ellipsoid, shifted
 # from WGS 84 by its three parameters): every projection shifts the datum and
