@@ -32,7 +32,8 @@ source "$(dirname "$0")/steps.sh"
 work_dir sanitize
 mkdir -p "$work/reports"
 
-san="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+sanitizers="address,undefined"
+san="-fsanitize=$sanitizers -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 
 # 1. Build: a copy of the sources, compiled and linked with the sanitizers.
 echo "== Building with sanitizers into $work/lib"
@@ -65,7 +66,8 @@ step "build" "$status"
 # change an exit status, since R's own are told apart from the package's below.
 # (LSAN_OPTIONS=exitcode=0 would also zero the exit status of a memory error,
 # hence abort_on_error: such an error ends R with SIGABRT.)
-# Every R process writes where it loaded the package from into load.log.
+# Every R process writes where it loaded the package from into load.log, and is
+# told in TARNWICK_SANITIZERS which sanitizers the package was built with.
 preload="$(g++ -print-file-name=libasan.so) $(g++ -print-file-name=libubsan.so)"
 load_profile "$work"
 asan_common="detect_leaks=1:halt_on_error=1:abort_on_error=1:log_exe_name=1:log_path=$work/reports/asan"
@@ -79,7 +81,7 @@ run_r() {  # run_r fast|slow COMMAND...
   env LD_PRELOAD="$preload" ASAN_OPTIONS="$opts" LSAN_OPTIONS="exitcode=0" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:abort_on_error=1:log_path=$work/reports/ubsan" \
     R_LIBS="$work/lib${R_LIBS:+:$R_LIBS}" R_PROFILE_USER="$work/Rprofile" \
-    TARNWICK_LOAD_LOG="$work/load.log" "$@"
+    TARNWICK_LOAD_LOG="$work/load.log" TARNWICK_SANITIZERS="$sanitizers" "$@"
 }
 cd "$work/pkg"
 loaded_sanitized() { loaded_only "$work/load.log" "$so"; }

@@ -6,18 +6,25 @@
 # or a PROJ 20 times faster, still takes more than a second; yet none may need
 # more than 2 GB. The time therefore comes from costly projections and from
 # midpoints that are projected and then dropped, not from a huge output.
+# An interrupt unwinds the call, which frees buffers sized by its input; under
+# AddressSanitizer freeing costs time in proportion to the size of the buffer,
+# touched or not (its whole shadow is poisoned), so the input points are few
+# for their time: each is costly to project.
 
 # An azimuthal equidistant map on ED50 (International 1924 ellipsoid, shifted
 # from WGS 84 by its three parameters): every projection shifts the datum and
 # solves a geodesic on the ellipsoid.
 interrupt_target <- "+proj=aeqd +lat_0=50 +lon_0=10 +ellps=intl +towgs84=-87,-98,-121"
-# An azimuthal equidistant map on NAD27 (Clarke 1866) whose false origin sits at
-# 10,012 km east and north: the metres 1e10 to 1e10 + 24e6 - 1 run along its
-# diagonal, up to 17,000 km from its centre, and as compact sequences take no
-# memory. Each input point is taken back to the ellipsoid, shifted twice and
-# projected as above.
-interrupt_source <- paste("+proj=aeqd +lat_0=40 +lon_0=-100 +ellps=clrk66",
-                          "+towgs84=-8,160,176 +x_0=10012000000 +y_0=10012000000")
+# The International Map of the World polyconic on NAD27 (Clarke 1866), whose
+# inverse is found by iteration, in units of 0.3 m and with its false origin
+# such that the units 1e10 to 1e10 + 1e7 - 1 run along its diagonal from
+# (1,500 km, 1,500 km) to (4,500 km, 4,500 km) (32 to 44 N, 17 to 64 E), and as
+# compact sequences take no memory. Each input point is taken back to the
+# ellipsoid by that iteration, shifted twice and projected as above: about twice
+# the cost of a point of an azimuthal equidistant source.
+interrupt_source <- paste("+proj=imw_p +lat_1=20 +lat_2=50 +ellps=clrk66",
+                          "+towgs84=-8,160,176 +x_0=2998500000 +y_0=2998500000",
+                          "+to_meter=0.3")
 
 # CPU seconds the child spends in a call before the test interrupts it: far
 # more than the call's set-up (converting its arguments and creating the PROJ
@@ -42,9 +49,10 @@ interrupt_calls <- function() {
       seq(0L, 4998L, by = 2L), seq(1L, 4999L, by = 2L), "OGC:CRS84",
       .(interrupt_target), 6e-4, 14L
     )),
-    # 24 million input points given as compact sequences, and no subdivision.
+    # 10 million input points given as compact sequences, and no subdivision:
+    # 400 MB of projected points (40 bytes each) to free when interrupted.
     input_points = bquote(densify_path_cpp(
-      1e10:(1e10 + 24e6 - 1), 1e10:(1e10 + 24e6 - 1), .(interrupt_source),
+      1e10:(1e10 + 1e7 - 1), 1e10:(1e10 + 1e7 - 1), .(interrupt_source),
       .(interrupt_target), 1e4, 0L
     ))
   )

@@ -60,11 +60,18 @@ test_that("a long call stops soon after an interrupt and the session goes on", {
   expect_false(process$is_alive())
   result <- process$get_result()
 
+  # Half a second, but in the AddressSanitizer build (tools/sanitize.sh says so
+  # in TARNWICK_SANITIZERS): there the unwinding also poisons the shadow of every
+  # buffer freed, all of it, touched or not, which took up to 0.75 s a GB on a CI
+  # machine; the input points free 0.4 GB. Uninterrupted, each call lasts far
+  # longer in every build.
+  asan <- grepl("address", Sys.getenv("TARNWICK_SANITIZERS"), fixed = TRUE)
+  limit <- if (asan) 1.5 else 0.5
   for (name in names(calls)) {
     expect_true(under_way[[name]], label = paste(name, "was under way when interrupted"))
     delay <- result$stopped[[name]] - sent[[name]]
     expect_false(is.na(delay), label = paste(name, "was interrupted"))
-    expect_lt(delay, 0.5,
+    expect_lt(delay, limit,
               label = sprintf("%s: %.3f s from the interrupt to the stop", name, delay))
   }
   expect_identical(lengths(result$after), c(x = 5L, y = 5L))
