@@ -136,7 +136,7 @@ cat >"$work/leaks.R" <<'EOF'
 library(tarnwick)
 dll <- dyn.load(Sys.getenv("TARNWICK_ALTREP_LIB"))
 failing <- function(kind, readable = 5000, fault = "none") {
-  .Call(getNativeSymbolInfo("make_failing", dll), kind, 20000, readable, fault)
+  .Call(getNativeSymbolInfo("make_failing", dll), kind, 20000, readable, fault, "this vector")
 }
 good <- as.double(seq_len(20000) %% 80)
 edges <- rep(c(0L, 1L), 10000)
